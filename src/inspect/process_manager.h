@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/message_catalog.h"
-#include "inspect/page_views.h"
+#include "common/views.h"
 #include "platform/platform.h"
 #include "scan/path_tokens.h"
 
@@ -25,28 +25,36 @@ std::vector<RunningProcess> ListRunningProcesses(platform::Processes& processes)
 // The presence test the scans use decides which processes the page lists.
 using scan::IsFilePresent;
 
-// The logic of the "Active processes" page.
+// What the process page reaches of its window.
+struct ProcessPageViews {
+  common::CheckList& list;
+  common::TextLine& label;   // "Active processes (N)."
+  common::TextLine& status;  // the status bar's hint panel, while a report is written
+  common::ReportSink& report;
+  common::Prompts& prompts;
+};
+
+// The logic of the "Active processes" page. Each row's id is the index of its path.
 class ProcessPage {
  public:
-  ProcessPage(platform::Platform platform, const common::MessageCatalog& catalog, CheckList& list,
-              TextSink& label, TextSink& status, ReportSink& report)
-      : p_(platform), catalog_(catalog), list_(list), label_(label), status_(status),
-        report_(report) {}
+  ProcessPage(platform::Platform platform, const common::MessageCatalog& catalog,
+              ProcessPageViews views)
+      : p_(platform), catalog_(catalog), views_(views) {}
 
   // `Button12Click`: rebuilds the list from the present image files, rewrites the label
   // and, while a report is written, its "Running processes" section.
   void Refresh();
   // `Button11Click`: after a Yes, ends every process of each ticked row's file name and,
   // with `deleteFiles`, deletes the row's file; then refreshes.
-  void EndTask(bool deleteFiles, platform::WindowHandle owner);
+  void EndTask(bool deleteFiles);
+
+  const std::vector<std::string>& Paths() const { return paths_; }
 
  private:
   platform::Platform p_;
   const common::MessageCatalog& catalog_;
-  CheckList& list_;
-  TextSink& label_;
-  TextSink& status_;
-  ReportSink& report_;
+  ProcessPageViews views_;
+  std::vector<std::string> paths_;
 };
 
 }  // namespace morvanta::inspect
