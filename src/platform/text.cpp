@@ -1,5 +1,8 @@
 #include "platform/text.h"
 
+#include "platform/case_table.h"
+#include "platform/utf8.h"
+
 namespace morvanta::platform {
 
 std::string AsciiLower(std::string text) {
@@ -14,9 +17,39 @@ std::string AsciiUpper(std::string text) {
   return text;
 }
 
-bool EqualsNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  return AsciiLower(a) == AsciiLower(b);
+std::string FoldCase(std::string_view text) {
+  std::string folded(text);
+  bool ascii = true;
+  for (char& c : folded) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
+  }
+  if (ascii) return folded;
+  std::u16string wide = Utf8ToUtf16(text);
+  SystemFoldCase(wide);
+  return Utf16ToUtf8(wide);
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (IsAscii(a) && IsAscii(b)) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      char x = a[i], y = b[i];
+      if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+      if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+      if (x != y) return false;
+    }
+    return true;
+  }
+  return FoldCase(a) == FoldCase(b);
+}
+
+bool ContainsNoCase(std::string_view text, std::string_view part) {
+  return Contains(FoldCase(text), FoldCase(part));
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return StartsWith(FoldCase(text), FoldCase(prefix));
 }
 
 std::string TrimControls(const std::string& text) {

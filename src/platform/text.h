@@ -1,5 +1,5 @@
-// Text helpers for the 8-bit ANSI texts the system works with: letter case, trimming, and
-// the parts of a path. Paths and names are compared on lower-cased copies.
+// Text helpers for the program's UTF-8 texts: letter case, trimming, and the parts of a
+// path. Paths and names are compared without regard to case as Windows compares them.
 #pragma once
 
 #include <string>
@@ -7,10 +7,19 @@
 
 namespace morvanta::platform {
 
-// Lower-cases the ASCII letters A-Z only; other bytes of the ANSI text stay as they are.
+// Lower-cases the ASCII letters A-Z only; other bytes stay as they are. For the tokens and
+// markers of data files, and for texts shown lower-cased; never to compare names.
 std::string AsciiLower(std::string text);
 std::string AsciiUpper(std::string text);
-bool EqualsNoCase(const std::string& a, const std::string& b);
+
+// The form of a path or name that every spelling of it in other letter case shares, for
+// every script, as Windows decides it (its ordinal comparison without regard to case):
+// "Пётр.EXE" and "пЁТР.exe" fold alike. For keys and comparisons, never to show.
+std::string FoldCase(std::string_view text);
+bool EqualsNoCase(std::string_view a, std::string_view b);
+// `part` occurs in `text` without regard to case.
+bool ContainsNoCase(std::string_view text, std::string_view part);
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 // The text with blanks and control characters removed at both ends.
 std::string TrimControls(const std::string& text);
 
