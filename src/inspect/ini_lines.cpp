@@ -87,7 +87,7 @@ bool ChangeIniLine(platform::Platform& p, const std::string& fileName, const std
   if (!data) return false;
   std::string content;
   for (const auto& line : SplitLines(*data)) {
-    content += platform::AsciiLower(platform::TrimControls(line)) == oldLine ? newLine : line;
+    content += platform::EqualsNoCase(platform::TrimControls(line), oldLine) ? newLine : line;
     content += "\r\n";
   }
   // Through the ".new" companion, replaced in one step: the file is never lost.

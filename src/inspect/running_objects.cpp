@@ -14,15 +14,7 @@ using platform::RegRoot;
 
 namespace {
 
-unsigned char LowerByte(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
-}
-
-bool LessNoCase(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                      [](char x, char y) { return LowerByte(x) < LowerByte(y); });
-}
+bool LessNoCase(const std::string& a, const std::string& b) { return platform::LessNoCase(a, b); }
 
 class AutostartCollector {
  public:

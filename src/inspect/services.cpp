@@ -257,12 +257,11 @@ bool StopServiceByImagePath(platform::Platform& p, std::vector<ServiceRow>& rows
                             const std::string& pathPrefix, common::MessagePump& pump) {
   // An empty prefix would match every path and stop whichever service is listed first.
   if (pathPrefix.empty()) return false;
-  const std::string prefix = platform::AsciiLower(pathPrefix);
   try {
     for (auto& row : rows) {
       pump.ProcessPendingMessages();
       if (!row.IsComplete()) continue;
-      if (!platform::StartsWith(platform::AsciiLower(row.imagePath), prefix)) continue;
+      if (!platform::StartsWithNoCase(row.imagePath, pathPrefix)) continue;
       if (StopServiceRow(p, row)) return true;
     }
   } catch (const std::exception&) {

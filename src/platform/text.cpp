@@ -1,5 +1,7 @@
 #include "platform/text.h"
 
+#include <algorithm>
+
 #include "platform/case_table.h"
 #include "platform/utf8.h"
 
@@ -42,6 +44,21 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
     return true;
   }
   return FoldCase(a) == FoldCase(b);
+}
+
+bool LessNoCase(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  const auto less = [&](char x, char y) {
+    return static_cast<unsigned char>(lower(x)) < static_cast<unsigned char>(lower(y));
+  };
+  if (IsAscii(a) && IsAscii(b))
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), less);
+  // Folded to upper case for every script, then ASCII letters back to lower case, so that
+  // ASCII texts keep their place among the others.
+  const std::string x = FoldCase(a), y = FoldCase(b);
+  return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(), less);
 }
 
 bool ContainsNoCase(std::string_view text, std::string_view part) {

@@ -20,6 +20,9 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 // `part` occurs in `text` without regard to case.
 bool ContainsNoCase(std::string_view text, std::string_view part);
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
+// An order without regard to case that agrees with EqualsNoCase; for ASCII texts it is the
+// order of their lower-cased copies.
+bool LessNoCase(std::string_view a, std::string_view b);
 // The text with blanks and control characters removed at both ends.
 std::string TrimControls(const std::string& text);
 

@@ -119,7 +119,7 @@ class QuickScan {
       scan::MatchList list = scan::WildcardListing(p_.files, pattern);
       const std::string stem = pattern.substr(0, pattern.find("<>"));
       if (!list.empty() && !stem.empty() &&
-          platform::Contains(platform::AsciiLower(list), platform::AsciiLower(stem))) {
+          platform::ContainsNoCase(list, stem)) {
         for (const std::string& candidate : scan::SplitMatchList(list)) {
           if (!NextCandidate()) return;
           scan::DatabaseEntry one = entry;

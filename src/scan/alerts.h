@@ -47,7 +47,7 @@ class AlertList {
 
  private:
   std::vector<Alert> alerts_;
-  std::unordered_map<std::string, size_t> lowerPaths_;  // to the alert's index
+  std::unordered_map<std::string, size_t> foldedPaths_;  // to the alert's index
 };
 
 struct ScanSession {

@@ -14,10 +14,10 @@ class IgnoredPaths {
   IgnoredPaths() = default;
   explicit IgnoredPaths(const std::vector<std::string>& paths);
   bool Covers(const std::string& path) const;
-  bool Empty() const { return lower_.empty(); }
+  bool Empty() const { return folded_.empty(); }
 
  private:
-  std::vector<std::string> lower_;  // lower-cased, without trailing backslashes
+  std::vector<std::string> folded_;  // case-folded, without trailing backslashes
 };
 
 // What a run passed over because it was covered: each path once, in the order met (compared
@@ -28,12 +28,12 @@ class SkippedPaths {
   const std::vector<std::string>& Paths() const { return paths_; }
   void Clear() {
     paths_.clear();
-    lower_.clear();
+    folded_.clear();
   }
 
  private:
   std::vector<std::string> paths_;
-  std::vector<std::string> lower_;
+  std::vector<std::string> folded_;
 };
 
 }  // namespace morvanta::scan

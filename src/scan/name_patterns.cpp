@@ -29,7 +29,7 @@ std::string RemoveFirst(const std::string& text, const std::string& part) {
 }
 
 bool SameFolder(const std::string& path, const std::string& folder) {
-  return AsciiLower(platform::FolderPart(path)) == AsciiLower(folder);
+  return platform::EqualsNoCase(platform::FolderPart(path), folder);
 }
 
 MatchList MatchDiamond(platform::Platform& platform, RunningObjects& objects,
@@ -37,13 +37,12 @@ MatchList MatchDiamond(platform::Platform& platform, RunningObjects& objects,
   MatchList result;
   const std::string stem = name.substr(0, name.find("<>"));
   if (stem.empty()) return result;
-  const std::string lowerStem = AsciiLower(stem);
   const auto& lines = objects.List();
   for (size_t i = 0; i < lines.size(); ++i) {
     if (!platform::Contains(lines[i], stem)) continue;
     const std::string resolved = objects.ResolvedPath(platform, i);
     if (resolved.empty()) continue;
-    if (platform::Contains(AsciiLower(resolved), lowerStem) && SameFolder(resolved, folder))
+    if (platform::ContainsNoCase(resolved, stem) && SameFolder(resolved, folder))
       result += resolved + ";";
   }
   return result;
@@ -81,14 +80,14 @@ MatchList MatchOrderedParts(platform::Platform& platform, RunningObjects& object
   MatchList result;
   std::vector<std::string> parts;
   for (int i = 0, n = FieldCount(name, '?'); i < n; ++i) {
-    parts.push_back(AsciiLower(Field(name, i, '?')));
+    parts.push_back(platform::FoldCase(Field(name, i, '?')));
     if (parts.back().empty()) return result;
   }
   if (parts.empty()) return result;
   for (size_t i = 0; i < objects.List().size(); ++i) {
     const std::string resolved = objects.ResolvedPath(platform, i);
     if (resolved.empty()) continue;
-    const std::string fileName = AsciiLower(platform::FileNamePart(resolved));
+    const std::string fileName = platform::FoldCase(platform::FileNamePart(resolved));
     size_t previous = 0;
     bool matches = true;
     for (const auto& part : parts) {

@@ -101,6 +101,22 @@ std::string ResolveOnce(platform::Platform& platform, const std::string& text) {
 
 namespace {
 
+// A name of a file or folder holds at most 255 characters, in bytes of UTF-8.
+constexpr size_t kLongestName = 255 * 3;
+
+// Whether a text is short enough, as a whole and in its last part, to be a file's path.
+bool CouldNameAFile(const std::string& text) {
+  if (text.size() > kLongestPath) return false;
+  const size_t slash = text.find_last_of('\\');
+  return text.size() - (slash == std::string::npos ? 0 : slash + 1) <= kLongestName;
+}
+
+// One character off the end of a UTF-8 text: its lead byte and what follows it.
+void DropLastCharacter(std::string& text) {
+  while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
+  if (!text.empty()) text.pop_back();
+}
+
 // Windows opens "name " and "name." as "name", so blanks and dots after a path pass the
 // presence test; they are not part of the file's path.
 std::string TrimTrailingBlanksAndDots(std::string text) {
@@ -123,7 +139,7 @@ std::string ResolveCommandPath(platform::Platform& platform, const std::string& 
       if (t.size() > text.size() + kLongest) return "";  // grown for ever
 
       // A longer text names no file the program's file calls can open: no test for it.
-      if (t.size() <= kLongestPath) {
+      if (CouldNameAFile(t)) {
         const std::string inSystem = SystemFolder(platform) + "\\" + t;
         if (IsFilePresent(platform.files, inSystem)) t = inSystem;
         const std::string inWindows = WindowsFolder(platform) + "\\" + t;
@@ -134,14 +150,18 @@ std::string ResolveCommandPath(platform::Platform& platform, const std::string& 
       size_t drive = t.find(":\\");
       if (drive == std::string::npos) return "";
       std::string cut = t.substr(drive == 0 ? 0 : drive - 1);
-      if (cut.size() <= kLongestPath && IsFilePresent(platform.files, cut))
+      if (CouldNameAFile(cut) && IsFilePresent(platform.files, cut))
         return TrimTrailingBlanksAndDots(cut);
-      // Dropping one character at a time from a text too long for a path tests nothing
-      // until it is short enough; without "%" no variable can form on the way (the rounds
-      // would change nothing else), so go there at once.
-      if (cut.size() > kLongestPath + 1 && cut.find('%') == std::string::npos)
-        cut.resize(kLongestPath + 1);
-      cut.pop_back();
+      // Dropping one character at a time from a text too long for a path, or whose last
+      // part is too long for a name, tests nothing until it is short enough; without "%" no
+      // variable can form on the way (the rounds would change nothing else), so go there at
+      // once.
+      if (cut.find('%') == std::string::npos) {
+        if (cut.size() > kLongestPath + 1) cut.resize(kLongestPath + 1);
+        const size_t nameStart = cut.find_last_of('\\') + 1;
+        if (cut.size() - nameStart > kLongestName + 1) cut.resize(nameStart + kLongestName + 1);
+      }
+      DropLastCharacter(cut);
       current = cut;
     }
     return "";

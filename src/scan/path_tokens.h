@@ -37,8 +37,8 @@ bool IsFilePresent(platform::Files& files, const std::string& path);
 // existing file remains. Empty when nothing is found.
 std::string ResolveCommandPath(platform::Platform& platform, const std::string& text);
 
-// The longest path the program's file calls open: the ANSI functions take fewer than 260
-// characters (the program does not declare itself aware of longer paths).
-inline constexpr size_t kLongestPath = 259;
+// The longest path the program's file calls open: the system's limit for paths in their
+// long form, in bytes of UTF-8 (never fewer than its characters).
+inline constexpr size_t kLongestPath = 32767 * 3;
 
 }  // namespace morvanta::scan

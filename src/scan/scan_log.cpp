@@ -7,9 +7,7 @@
 namespace morvanta::scan {
 namespace {
 
-bool LessNoCase(const std::string& a, const std::string& b) {
-  return platform::AsciiLower(a) < platform::AsciiLower(b);
-}
+bool LessNoCase(const std::string& a, const std::string& b) { return platform::LessNoCase(a, b); }
 
 }  // namespace
 

@@ -108,7 +108,7 @@ RunningProcessIndex::RunningProcessIndex(platform::Platform& platform,
     : platform_(platform) {
   for (auto& path : processes.ImagePaths()) {
     if (!IsFilePresent(platform.files, path)) continue;
-    lower_.push_back(platform::AsciiLower(path));
+    folded_.push_back(platform::FoldCase(path));
     present_.push_back(std::move(path));
   }
 }
@@ -116,9 +116,9 @@ RunningProcessIndex::RunningProcessIndex(platform::Platform& platform,
 std::string RunningProcessIndex::Find(const std::string& nameFragment,
                                       const std::string& digest) const {
   if (!nameFragment.empty()) {
-    const std::string fragment = platform::AsciiLower(nameFragment);
-    for (size_t i = 0; i < lower_.size(); ++i)
-      if (platform::Contains(lower_[i], fragment)) return present_[i];
+    const std::string fragment = platform::FoldCase(nameFragment);
+    for (size_t i = 0; i < folded_.size(); ++i)
+      if (platform::Contains(folded_[i], fragment)) return present_[i];
     return "";
   }
   if (!digest.empty()) {

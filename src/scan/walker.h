@@ -71,7 +71,7 @@ class RunningProcessIndex {
  private:
   platform::Platform& platform_;
   std::vector<std::string> present_;  // in list order
-  std::vector<std::string> lower_;    // the same, lower-cased
+  std::vector<std::string> folded_;   // the same, folded without regard to case
 };
 
 // `ResolveCommandPath` of the first running object whose line contains the digest; empty

@@ -93,7 +93,8 @@ TEST(IgnoreListRules, PathsAreTheFieldsOfEachEntry) {
 }
 
 TEST(IgnoreListRules, APathIsCoveredOnWholeComponentsWithoutRegardToCase) {
-  const scan::IgnoredPaths ignored({"C:\\Tools", "d:\\", "E:\\Keep\\me.exe"});
+  const scan::IgnoredPaths ignored(
+      {"C:\\Tools", "d:\\", "E:\\Keep\\me.exe", "C:\\Users\\Пётр\\Инструменты", "F:\\Ärger"});
   const struct {
     const char* path;
     bool covered;
@@ -105,6 +106,12 @@ TEST(IgnoreListRules, APathIsCoveredOnWholeComponentsWithoutRegardToCase) {
       {"D:", true},                  {"E:\\Keep\\ME.EXE", true},
       {"E:\\Keep\\me.exe.bak", false}, {"E:\\Keep", false},
       {"", false},
+      {"c:\\users\\ПЁТР\\инструменты\\x.exe", true},
+      {"C:\\Users\\Пётр\\Инструмент", false},
+      {"C:\\Users\\Пётр\\Инструменты2", false},
+      {"C:\\Users\\Петр\\Инструменты", false},  // another letter, not another case
+      {"f:\\äRGER\\", true},
+      {"F:\\Arger", false},
   };
   for (const auto& c : cases) EXPECT_EQ(ignored.Covers(c.path), c.covered) << c.path;
   EXPECT_FALSE(scan::IgnoredPaths().Covers("C:\\Tools"));

@@ -104,11 +104,15 @@ TEST(ProcessEndingFake, ResultIsTheLastTerminationOrMinusOne) {
   EXPECT_EQ(KillProcessByName(machine.processes, "tool.exe"), -1);
 }
 
-TEST(ProcessEndingFake, FoldingIsLimitedToAsciiLetters) {
+TEST(ProcessEndingFake, NamesFoldInEveryScriptButKeepTheirAccents) {
   platform::fake::FakePlatform machine;
-  machine.processes.AddProcess("caf\xe9.exe", std::nullopt);
-  EXPECT_EQ(KillProcessByName(machine.processes, "CAF\xc9.EXE"), -1);
-  EXPECT_EQ(KillProcessByName(machine.processes, "CAF\xe9.EXE"), 1);
+  machine.processes.AddProcess("café.exe", std::nullopt);
+  machine.processes.AddProcess("свчост.exe", std::nullopt);
+  EXPECT_EQ(KillProcessByName(machine.processes, "cafe.exe"), -1);
+  EXPECT_EQ(KillProcessByName(machine.processes, "свчост"), -1);
+  EXPECT_EQ(KillProcessByName(machine.processes, "CAFÉ.EXE"), 1);
+  EXPECT_EQ(KillProcessByName(machine.processes, "СВЧОСТ.EXE"), 1);
+  EXPECT_EQ(KillProcessByName(machine.processes, "свчост.exe"), -1);  // ended already
 }
 
 TEST(ProcessEndingFake, ThousandsOfMatchingValuesAcrossKeysAreAllRemoved) {

@@ -91,6 +91,10 @@ TEST(AlertList, PathsAreUniqueWithoutRegardToCase) {
   EXPECT_FALSE(list.IsAlertPath("C:\\A\\x.ex"));
   EXPECT_TRUE(list.AddAlert("C:\\A", "F", "", -1, false, false, false, true));
   EXPECT_TRUE(list[1].IsScanDir);
+  EXPECT_TRUE(list.AddAlert("C:\\Пётр\\Плохой.exe", "T", "", -1, false, false, false, false));
+  EXPECT_FALSE(list.AddAlert("c:\\пЁТР\\плохой.EXE", "T", "", -1, false, false, false, false));
+  EXPECT_TRUE(list.IsAlertPath("C:\\ПЁТР\\ПЛОХОЙ.EXE"));
+  EXPECT_FALSE(list.IsAlertPath("C:\\Петр\\Плохой.exe"));
   list.Clear();
   EXPECT_FALSE(list.IsAlertPath("C:\\A\\x.exe"));
   EXPECT_TRUE(list.AddAlert("C:\\A\\x.exe", "T", "", 0, false, false, false, false));

@@ -240,10 +240,12 @@ TEST_F(ResolveCommandPathTest, AHugeValueIsCutToAPathsLengthAtOnce) {
   machine.PutProgram("C:\\a.exe");
   EXPECT_EQ(Resolve("c:\\a.exe " + std::string(60000, 'x')), "c:\\a.exe");
   EXPECT_EQ(Resolve(std::string(300, 'y') + " c:\\a.exe /s"), "c:\\a.exe");
-  // A path too long for the program's file calls names nothing.
-  const std::string deep = "C:\\" + std::string(300, 'd') + "\\x.exe";
+  // A path longer than the plain form allows is found, behind its arguments too.
+  std::string deep = "c:";
+  for (int i = 0; i < 6; ++i) deep += "\\" + std::string(60, static_cast<char>('d' + i));
+  deep += "\\x.exe";
   machine.PutProgram(deep);
-  EXPECT_EQ(Resolve(deep), "");
+  EXPECT_EQ(Resolve(deep + " /run " + std::string(40000, 'z')), deep);
 }
 
 TEST_F(ResolveCommandPathTest, AQuoteInsideAVariableIsNoDeadEnd) {
