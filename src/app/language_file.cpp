@@ -70,8 +70,9 @@ void ComponentTextTable::SetShowsHint(WindowId window, const std::string& name, 
 }
 
 ApplyResult ApplyLanguageText(const std::vector<uint8_t>& text, ComponentTexts& components,
-                              common::MessageCatalog& catalog) {
+                              common::MessageCatalog& catalog, const platform::CodePage& legacy) {
   database::ThreatDatabase reader;
+  reader.SetLegacyCodePage(legacy);
   reader.SetText(text);
   // The marker must be found before the data ends; the reader would otherwise return the
   // end line for ever and every text would become it.
@@ -97,7 +98,7 @@ ApplyResult ApplyLanguageFile(platform::Files& files, const std::string& path,
                               ComponentTexts& components, common::MessageCatalog& catalog) {
   auto bytes = files.ReadAll(path);
   if (!bytes) return ApplyResult::CannotRead;
-  return ApplyLanguageText(UnpackLanguage(*bytes), components, catalog);
+  return ApplyLanguageText(UnpackLanguage(*bytes), components, catalog, files.AnsiCodePage());
 }
 
 std::string LanguageTemplate(const ComponentTexts& components,

@@ -73,8 +73,11 @@ enum class ApplyResult {
 // Applies unscrambled language text: every caption, hint and catalogue entry its position
 // names. A text without a "begin():" line is refused as a whole. After the marker, lines
 // beyond the end of the data read as "_end", as does the data's last line.
+// The text is UTF-8; lines that are not (files made for earlier versions) are read in
+// `legacy`, the ANSI code page.
 ApplyResult ApplyLanguageText(const std::vector<uint8_t>& text, ComponentTexts& components,
-                              common::MessageCatalog& catalog);
+                              common::MessageCatalog& catalog,
+                              const platform::CodePage& legacy = platform::Windows1252());
 // Loads a language file, unscrambles it and applies it.
 ApplyResult ApplyLanguageFile(platform::Files& files, const std::string& path,
                               ComponentTexts& components, common::MessageCatalog& catalog);

@@ -87,10 +87,9 @@ ServerSettings ParseServerSettings(std::string_view text) {
 }
 
 ServerSettings LoadServerSettings(platform::Files& files, const std::string& programFolder) {
-  const auto bytes = files.ReadAll(programFolder + kServerSettingsFile);
-  if (!bytes) return ServerSettings{};
-  return ParseServerSettings(
-      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  const auto text = files.ReadText(programFolder + kServerSettingsFile);
+  if (!text) return ServerSettings{};
+  return ParseServerSettings(*text);
 }
 
 }  // namespace morvanta::app

@@ -8,7 +8,9 @@ Session::Session(platform::Platform platform)
 Session::Session(platform::Platform platform, std::string programFolder)
     : platform_(platform),
       programFolder_(std::move(programFolder)),
-      quarantine_(platform_, programFolder_) {}
+      quarantine_(platform_, programFolder_) {
+  database_.SetLegacyCodePage(platform_.files.AnsiCodePage());
+}
 
 database::LoadResult Session::LoadDatabase() {
   return database_.LoadDatabase(platform_.files, ProgramFile(database::kDatabaseFileName));

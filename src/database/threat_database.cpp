@@ -50,6 +50,7 @@ std::string ErrorMessage(LoadError error, const std::string& path, const std::st
 }  // namespace
 
 LoadResult ThreatDatabase::LoadDatabase(platform::Files& files, const std::string& path) {
+  legacy_ = &files.AnsiCodePage();
   FileBytes file = ReadWholeFile(files, path);
   if (!file.bytes) return {file.error, ErrorMessage(file.error, path, files.LastErrorText())};
   LoadBytes(file.bytes->data(), file.bytes->size());
@@ -73,15 +74,24 @@ std::string ThreatDatabase::ReadDatabaseLine() {
     return kEndLine;
   }
   const uint8_t* window = bytes_.data() + position_;
-  const size_t n = std::min(kLineWindow, size - position_);
+  const size_t rest = size - position_;
+  size_t n = std::min(kLineWindow, rest);
   const uint8_t* cr = std::find(window, window + n, '\r');
+  if (cr == window + n && n < rest) {
+    // 255 characters of UTF-8 may take more bytes than that.
+    n = platform::Utf8PrefixBytes(
+        std::string_view(reinterpret_cast<const char*>(window), std::min(rest, kLineWindow * 4)),
+        kLineWindow);
+    cr = std::find(window, window + n, '\r');
+  }
   std::string line(window, cr);
   // Behind the CR and the LF that is taken to follow it; without a CR in the window, behind
   // the bytes read, so that every call moves on.
   const size_t next = cr != window + n ? position_ + (cr - window) + 2 : position_ + n;
   position_ = std::min(next, size);
   if (next >= size) return kEndLine;
-  return line;
+  if (platform::IsAscii(line)) return line;
+  return platform::DecodeStoredLine(line, *legacy_);
 }
 
 std::optional<std::string> ThreatDatabase::ReadDateLine() {

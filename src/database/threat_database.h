@@ -21,14 +21,15 @@ inline constexpr char kDatabaseFileName[] = "files.dat";
 inline constexpr char kFullDownloadFileName[] = "filess.dat";
 inline constexpr char kUpdatePieceFileName[] = "Upd.dat";
 
-// The text's layout: a 33-character date line, entry lines of at most 254 bytes, the end
-// line. Each line is followed by CR LF.
+// The text's layout: a 33-character date line, entry lines of at most 254 characters, the
+// end line. Each line is followed by CR LF. The text is UTF-8; lines that are not (written
+// in the ANSI code page for earlier versions) are read in the legacy code page.
 inline constexpr char kEndLine[] = "_end";
 constexpr size_t kDateLineLength = 33;
 constexpr size_t kDateLineBytes = kDateLineLength + 2;
 constexpr size_t kEndLineBytes = 6;
 constexpr size_t kMaxLineLength = 254;
-// The line reader looks at most this many bytes ahead.
+// The line reader looks at most this many characters ahead.
 constexpr size_t kLineWindow = 255;
 
 enum class LoadError { None, CannotOpen, CannotRead, CannotReplace };
@@ -55,9 +56,11 @@ class ThreatDatabase {
   void SetText(std::vector<uint8_t> text);
 
   // The next line from the current position; "_end" once the line's CR LF reaches the end
-  // of the text, so the end line itself is never returned as data. A run of 255 bytes
-  // without CR is returned as one line and the position moves past it.
+  // of the text, so the end line itself is never returned as data. A run of 255 characters
+  // without CR is returned as one line and the position moves past it. Always UTF-8.
   std::string ReadDatabaseLine();
+  // The code page that lines which are not UTF-8 are read in (Windows-1252 until set).
+  void SetLegacyCodePage(const platform::CodePage& page) { legacy_ = &page; }
   // The first line; the catalogue's "Error" (entry 2) when the text has no complete first
   // line within the reader's window. Leaves the position behind that line.
   std::string DatabaseDate(const common::MessageCatalog& catalog);
@@ -88,6 +91,7 @@ class ThreatDatabase {
   std::vector<uint8_t> bytes_;
   size_t position_ = 0;
   size_t decodedLimit_;
+  const platform::CodePage* legacy_ = &platform::Windows1252();
 };
 
 // The folder of the running executable with its trailing backslash; every data file is

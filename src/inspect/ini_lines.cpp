@@ -2,6 +2,7 @@
 
 #include "platform/text.h"
 #include "platform/types.h"
+#include "platform/utf8.h"
 
 namespace morvanta::inspect {
 
@@ -23,7 +24,7 @@ std::string Join(const std::string& dir, const std::string& name) {
 }
 
 // Lines ended by CR LF, LF or CR; a last line without its end counts too.
-std::vector<std::string> SplitLines(const std::vector<uint8_t>& data) {
+std::vector<std::string> SplitLines(std::string_view data) {
   std::vector<std::string> lines;
   std::string current;
   bool pending = false;
@@ -43,6 +44,47 @@ std::vector<std::string> SplitLines(const std::vector<uint8_t>& data) {
   return lines;
 }
 
+// The system reads these files in the ANSI code page, or as UTF-16 when they begin with its
+// byte order mark; they are written back the same way, untouched lines byte for byte.
+constexpr std::string_view kUtf16Mark = "\xFF\xFE";
+
+struct IniFile {
+  bool utf16 = false;
+  std::vector<std::string> lines;  // as stored: ANSI bytes, or UTF-8 for a UTF-16 file
+};
+
+IniFile ReadIniFile(const std::vector<uint8_t>& data) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
+  IniFile file;
+  if (bytes.substr(0, kUtf16Mark.size()) != kUtf16Mark) {
+    file.lines = SplitLines(bytes);
+    return file;
+  }
+  file.utf16 = true;
+  std::u16string wide((bytes.size() - kUtf16Mark.size()) / 2, u'\0');
+  for (size_t i = 0; i < wide.size(); ++i) {
+    const auto low = static_cast<unsigned char>(bytes[2 + 2 * i]);
+    const auto high = static_cast<unsigned char>(bytes[3 + 2 * i]);
+    wide[i] = static_cast<char16_t>(low | high << 8);
+  }
+  file.lines = SplitLines(platform::Utf16ToUtf8(wide));
+  return file;
+}
+
+// A stored line as text.
+std::string LineText(platform::Platform& p, const IniFile& file, const std::string& line) {
+  return file.utf16 ? line : p.files.AnsiCodePage().ToUtf8(line);
+}
+
+std::string EncodeUtf16(const std::string& text) {
+  std::string out(kUtf16Mark);
+  for (const char16_t unit : platform::Utf8ToUtf16(text)) {
+    out += static_cast<char>(unit & 0xFF);
+    out += static_cast<char>(unit >> 8);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::optional<IniListing> ListIniLines(platform::Platform& p, const std::string& fileName,
@@ -57,8 +99,9 @@ std::optional<IniListing> ListIniLines(platform::Platform& p, const std::string&
     listing.notice = true;
     return listing;
   }
-  for (const auto& raw : SplitLines(*data)) {
-    const std::string line = platform::AsciiLower(platform::TrimControls(raw));
+  const IniFile file = ReadIniFile(*data);
+  for (const auto& raw : file.lines) {
+    const std::string line = platform::AsciiLower(platform::TrimControls(LineText(p, file, raw)));
     if (platform::StartsWith(line, "load") || platform::StartsWith(line, "run") || platform::StartsWith(line, "device"))
       listing.rows.push_back({line, true});
     else if (platform::StartsWith(line, ";load") || platform::StartsWith(line, ";run") || platform::StartsWith(line, ";device"))
@@ -85,13 +128,18 @@ bool ChangeIniLine(platform::Platform& p, const std::string& fileName, const std
   const std::string path = Join(*dir, fileName);
   auto data = p.files.ReadAll(path);
   if (!data) return false;
+  const IniFile file = ReadIniFile(*data);
+  // A line the file's code page cannot hold is not written at all, never with '?' for it.
+  const auto stored = file.utf16 ? newLine : p.files.AnsiCodePage().FromUtf8(newLine);
+  if (!stored) return false;
   std::string content;
-  for (const auto& line : SplitLines(*data)) {
-    content += platform::EqualsNoCase(platform::TrimControls(line), oldLine) ? newLine : line;
+  for (const auto& line : file.lines) {
+    const bool changed = platform::EqualsNoCase(platform::TrimControls(LineText(p, file, line)), oldLine);
+    content += changed ? *stored : line;
     content += "\r\n";
   }
   // Through the ".new" companion, replaced in one step: the file is never lost.
-  return p.files.WriteAtomically(path, content);
+  return p.files.WriteAtomically(path, file.utf16 ? EncodeUtf16(content) : content);
 }
 
 }  // namespace morvanta::inspect

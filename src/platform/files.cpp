@@ -25,6 +25,14 @@ std::optional<std::vector<uint8_t>> Files::ReadAll(const std::string& path) {
   return bytes;
 }
 
+std::optional<std::string> Files::ReadText(const std::string& path) {
+  const auto bytes = ReadAll(path);
+  if (!bytes) return std::nullopt;
+  return DecodeStoredText(
+      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+      AnsiCodePage());
+}
+
 bool Files::WriteAll(const std::string& path, const void* data, size_t size) {
   auto file = Open(path, OpenMode::Write);
   return file && file->Write(data, size);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf8.h"
+
 namespace morvanta::platform {
 
 // File attribute bits, as the file system reports them.
@@ -94,6 +96,9 @@ class Files {
   // The system's words for why the last operation of this thread failed, for messages;
   // empty when it gave none.
   virtual std::string LastErrorText() = 0;
+  // The ANSI code page: what the system's own 8-bit files (Win.ini, System.ini) and the
+  // data files of earlier versions are written in. Lives as long as the program.
+  virtual const CodePage& AnsiCodePage() = 0;
 
   // Conveniences built on the operations above.
   bool Exists(const std::string& path) { return GetAttributes(path).has_value(); }
@@ -102,6 +107,9 @@ class Files {
   bool DirectoryExists(const std::string& path);
   // The whole content; nothing when the file cannot be opened or read.
   std::optional<std::vector<uint8_t>> ReadAll(const std::string& path);
+  // The whole content of one of the program's text files as UTF-8: the files are written in
+  // UTF-8, and lines written in the ANSI code page by earlier versions are read in it.
+  std::optional<std::string> ReadText(const std::string& path);
   bool WriteAll(const std::string& path, const void* data, size_t size);
   bool WriteAll(const std::string& path, const std::string& text) {
     return WriteAll(path, text.data(), text.size());

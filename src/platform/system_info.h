@@ -8,8 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/utf8.h"
-
 namespace morvanta::platform {
 
 // The extended version record, as the system reports it.
@@ -65,9 +63,6 @@ class SystemInfo {
   // without them the program's folder under Program Files, machine-wide startup values,
   // services and system folders cannot be changed.
   virtual bool HasAdministratorRights() = 0;
-  // The ANSI code page: what files of earlier versions and the system's own 8-bit files
-  // (Win.ini, System.ini) are written in.
-  virtual const CodePage& AnsiCodePage() = 0;
 };
 
 }  // namespace morvanta::platform

@@ -117,6 +117,16 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
+size_t Utf8PrefixBytes(std::string_view text, size_t characters) {
+  size_t at = 0;
+  for (size_t taken = 0; taken < characters && at < text.size(); ++taken) {
+    const auto one = static_cast<unsigned char>(text[at]) < 0x80 ? std::nullopt
+                                                                  : DecodeOne(text, at, false);
+    at += one ? one->length : 1;
+  }
+  return at;
+}
+
 namespace {
 
 // Windows-1252's bytes 0x80 to 0x9F; 0 where the code page has no character (the byte then
@@ -172,7 +182,14 @@ const CodePage& Windows1252() {
   return page;
 }
 
+std::string DecodeStoredLine(std::string_view line, const CodePage& legacy) {
+  if (IsValidUtf8(line)) return std::string(line);
+  return legacy.ToUtf8(line);
+}
+
 std::string DecodeStoredText(std::string_view bytes, const CodePage& legacy) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(3);
   if (IsAscii(bytes)) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 4);

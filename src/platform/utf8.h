@@ -20,6 +20,10 @@ std::u16string Utf8ToUtf16(std::string_view text);
 bool IsValidUtf8(std::string_view text);
 bool IsAscii(std::string_view text);
 
+// The length in bytes of the first `characters` characters of a UTF-8 text (all of it when
+// it holds fewer); a byte that belongs to no well-formed sequence counts as one character.
+size_t Utf8PrefixBytes(std::string_view text, size_t characters);
+
 // One 8-bit code page of the system: how bytes written by earlier versions in it read, and
 // whether a text can be written in it without loss.
 class CodePage {
@@ -37,7 +41,10 @@ const CodePage& Windows1252();
 
 // Text of a file that earlier versions wrote in the ANSI code page and this one writes in
 // UTF-8: a line that is valid UTF-8 is taken as it is, any other in `legacy`. Line by line,
-// since a file may have been extended by both.
+// since a file may have been extended by both. A UTF-8 byte order mark at the start (an
+// editor's) is dropped.
 std::string DecodeStoredText(std::string_view bytes, const CodePage& legacy);
+// One line of such a file.
+std::string DecodeStoredLine(std::string_view line, const CodePage& legacy);
 
 }  // namespace morvanta::platform

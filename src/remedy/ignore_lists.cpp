@@ -78,9 +78,9 @@ void Add(std::string& text, const std::string& line) {
 template <typename List, typename Parse>
 void LoadOne(platform::Files& fs, const std::string& path, List& list, Parse parse) {
   if (!fs.FileExists(path)) return;
-  const auto bytes = fs.ReadAll(path);
-  if (!bytes) return;
-  list = parse(bytes->data(), bytes->size());
+  const auto text = fs.ReadText(path);
+  if (!text) return;
+  list = parse(reinterpret_cast<const uint8_t*>(text->data()), text->size());
 }
 
 }  // namespace

@@ -31,11 +31,10 @@ bool QuarantineStore::LoadQuarantineIndex(const std::string& file) {
   loaded_ = true;
   unsaved_ = false;
   if (file == indexFile_) seen_ = MarkOfIndexFile();
-  const auto bytes = p_.files.ReadAll(file);
-  if (file == indexFile_) unreadable_ = !bytes && p_.files.Exists(file);
-  if (!bytes) return false;
-  index_ = ParseQuarantineIndex(
-      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  const auto text = p_.files.ReadText(file);
+  if (file == indexFile_) unreadable_ = !text && p_.files.Exists(file);
+  if (!text) return false;
+  index_ = ParseQuarantineIndex(*text);
   return true;
 }
 

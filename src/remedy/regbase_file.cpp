@@ -72,9 +72,9 @@ RegBaseList ParseRegBase(const uint8_t* data, size_t size) {
 }
 
 std::optional<RegBaseList> ReadRegBase(platform::Files& files, const std::string& path) {
-  auto bytes = files.ReadAll(path);
-  if (!bytes) return std::nullopt;
-  return ParseRegBase(bytes->data(), bytes->size());
+  const auto text = files.ReadText(path);
+  if (!text) return std::nullopt;
+  return ParseRegBase(reinterpret_cast<const uint8_t*>(text->data()), text->size());
 }
 
 void WalkRegBase(platform::Registry& registry, const RegBaseList& list,

@@ -48,16 +48,15 @@ void QuarantineManager::Reload() {
 bool QuarantineManager::TakeIndexFile() {
   auto& files = session_.Platform().files;
   auto& store = session_.Quarantine();
-  const auto bytes = files.ReadAll(store.IndexFile());
-  if (!bytes) {
+  const auto text = files.ReadText(store.IndexFile());
+  if (!text) {
     // A file that is there but cannot be read (another program writing it) must not be
     // saved over with what the store had.
     if (files.Exists(store.IndexFile())) return false;
     if (!store.Index().empty()) store.LoadQuarantineIndex();  // no file: no entries
     return true;
   }
-  const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  if (store.Loaded() && remedy::ParseQuarantineIndex(text) == store.Index()) return true;
+  if (store.Loaded() && remedy::ParseQuarantineIndex(*text) == store.Index()) return true;
   return store.LoadQuarantineIndex();
 }
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/language_file.h"
+#include "platform/text.h"
+#include "platform/utf8.h"
 #include "shipped_languages.h"
 
 namespace morvanta::app {
@@ -87,6 +89,31 @@ TEST(ShippedLanguage, GermanLoadsEveryCaptionAndAllCatalogueLines) {
   EXPECT_EQ(catalog.Text(180), english.Text(180));
   // Names such as "Details", "System.ini:" and "Information" are the same in German.
   EXPECT_GE(translated, texts - 12) << translated << " of " << texts;
+}
+
+TEST(ShippedLanguage, GermanUmlautsReadAlikeFromUtf8AndFromAnAnsiCopy) {
+  // The shipped text is UTF-8; a copy saved in the ANSI code page for an earlier version
+  // gives the same texts.
+  const auto source = ReadBytes(kShippedGermanSource);
+  const std::string utf8(source.begin(), source.end());
+  ASSERT_TRUE(platform::IsValidUtf8(utf8));
+  const auto ansi = platform::Windows1252().FromUtf8(utf8);
+  ASSERT_TRUE(ansi);
+  ASSERT_NE(*ansi, utf8);
+
+  ComponentTextTable fromUtf8Components, fromAnsiComponents;
+  common::MessageCatalog fromUtf8, fromAnsi;
+  ASSERT_EQ(ApplyLanguageText(source, fromUtf8Components, fromUtf8), ApplyResult::Applied);
+  ASSERT_EQ(ApplyLanguageText({ansi->begin(), ansi->end()}, fromAnsiComponents, fromAnsi,
+                              platform::Windows1252()),
+            ApplyResult::Applied);
+  size_t umlauts = 0;
+  for (int index : common::MessageCatalog::LanguageFileOrder()) {
+    EXPECT_EQ(fromAnsi.Text(index), fromUtf8.Text(index)) << index;
+    for (const char* letter : {"ä", "ö", "ü", "Ä", "Ö", "Ü", "ß"})
+      umlauts += platform::Contains(fromUtf8.Text(index), letter);
+  }
+  EXPECT_GE(umlauts, 10u);
 }
 
 }  // namespace

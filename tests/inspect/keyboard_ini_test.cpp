@@ -265,6 +265,33 @@ TEST_F(IniTest, ToggleRewritesEveryMatchingLineInPlace) {
             (std::vector<std::string>{"+run=c:\\tool.exe", "+load=", "+run=c:\\tool.exe"}));
 }
 
+TEST_F(IniTest, KeepsTheFilesOwnEncodingLineForLine) {
+  // The system reads these files in the ANSI code page (Windows-1252 on the fake), or as
+  // UTF-16 after its byte order mark; a rewrite keeps the file as the system reads it.
+  const std::string ansi = "[windows]\r\nrun=C:\\M\xFCller\\a.exe\r\nload=\xE9t\xE9.exe\r\n";
+  fake.files.PutFile(win, ansi);
+  auto listing = ListIniLines(p, "win.ini", prompts);
+  ASSERT_TRUE(listing);
+  EXPECT_EQ(Lines(*listing),
+            (std::vector<std::string>{"+run=c:\\müller\\a.exe", "+load=été.exe"}));
+  EXPECT_TRUE(ChangeIniLine(p, "win.ini", "run=c:\\müller\\a.exe", ";run=c:\\müller\\a.exe",
+                            prompts));
+  EXPECT_EQ(Read(win), "[windows]\r\n;run=c:\\m\xFCller\\a.exe\r\nload=\xE9t\xE9.exe\r\n");
+  // A line the code page cannot hold is refused, never written with '?' in it.
+  EXPECT_FALSE(ChangeIniLine(p, "win.ini", "load=été.exe", "load=пётр.exe", prompts));
+  EXPECT_EQ(Read(win), "[windows]\r\n;run=c:\\m\xFCller\\a.exe\r\nload=\xE9t\xE9.exe\r\n");
+
+  const std::string unicode = std::string("\xFF\xFE") +
+      std::string("[\0w\0]\0\r\0\n\0r\0u\0n\0=\0\x1F\x04\x51\x04.\0e\0x\0e\0\r\0\n\0", 34);
+  fake.files.PutFile(win, unicode);
+  listing = ListIniLines(p, "win.ini", prompts);
+  ASSERT_TRUE(listing);
+  EXPECT_EQ(Lines(*listing), std::vector<std::string>{"+run=Пё.exe"});
+  EXPECT_TRUE(ChangeIniLine(p, "win.ini", "run=пё.exe", ";run=пё.exe", prompts));
+  EXPECT_EQ(Read(win), std::string("\xFF\xFE") +
+      std::string("[\0w\0]\0\r\0\n\0;\0r\0u\0n\0=\0\x3F\x04\x51\x04.\0e\0x\0e\0\r\0\n\0", 36));
+}
+
 TEST_F(IniTest, AFailedRewriteKeepsTheFile) {
   const std::string original = "[windows]\r\nrun=a.exe\r\n";
   fake.files.PutFile(win, original);

@@ -66,6 +66,8 @@ TEST(Utf8, DecodesStoredTextLineByLine) {
   EXPECT_EQ(DecodeStoredText(stored, Windows1252()),
             "C:\\Müller\\a.exe\r\nC:\\Пётр\\b.exe\r\nplain\r\n");
   EXPECT_EQ(DecodeStoredText("no newline \xE9", Windows1252()), "no newline é");
+  // An editor's byte order mark is no part of the first line.
+  EXPECT_EQ(DecodeStoredText("\xEF\xBB\xBF" "1\r\nC:\\Müller\r\n", Windows1252()), "1\r\nC:\\Müller\r\n");
 }
 
 TEST(CaseFold, FoldsEveryScriptAsWindowsComparesNames) {

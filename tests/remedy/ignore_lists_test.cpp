@@ -167,6 +167,32 @@ TEST_P(IgnoreListsOnMachine, LoadingLeavesAListWhoseFileIsMissingAndSavingReplac
   EXPECT_TRUE(p.files.RemoveDirectory(folder + kFileIgnoreFileName + std::string(".new")));
 }
 
+TEST_P(IgnoreListsOnMachine, NamesOfEveryScriptAreStoredInUtf8AndOldAnsiFilesStillRead) {
+  auto p = P();
+  const std::string folder = M().Scratch() + "\\";
+  IgnoreLists lists;
+  lists.files = {TFileIgnoreList::Folder("C:\\Users\\Пётр\\正常"),
+                 TFileIgnoreList::Folder("D:\\\xF0\x9F\x98\x80")};
+  lists.registry = {kRunValue};
+  lists.registry[0].ValueName = "Автозапуск";
+  ASSERT_TRUE(lists.Save(p.files, folder));
+  const auto saved = p.files.ReadAll(folder + kFileIgnoreFileName);
+  ASSERT_TRUE(saved);
+  EXPECT_TRUE(platform::Contains(std::string(saved->begin(), saved->end()), "Пётр\\正常;"));
+  IgnoreLists again;
+  again.Load(p.files, folder);
+  EXPECT_EQ(again.files, lists.files);
+  EXPECT_EQ(again.registry, lists.registry);
+
+  // A list an earlier version wrote in the ANSI code page keeps its meaning.
+  const auto ansi = p.files.AnsiCodePage().FromUtf8(FormatFileIgnoreList({TFileIgnoreList::Folder("C:\\Müller")}));
+  ASSERT_TRUE(ansi) << "the ANSI code page holds no \"ü\"";
+  ASSERT_TRUE(p.files.WriteAll(folder + kFileIgnoreFileName, *ansi));
+  again.Load(p.files, folder);
+  ASSERT_EQ(again.files.size(), 1u);
+  EXPECT_EQ(again.files[0].EntryPath, "C:\\Müller;");
+}
+
 TEST_P(IgnoreListsOnMachine, AnIgnoredRunValueSurvivesTheStartupValueRemoval) {
   auto p = P();
   const std::string run = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";

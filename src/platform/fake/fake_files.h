@@ -52,6 +52,8 @@ class FakeFiles : public Files {
   std::string CurrentDirectory() override { return currentDirectory_; }
   // Set by a failed Open, in the system's words.
   std::string LastErrorText() override { return lastError_; }
+  // Windows-1252, as on the machines most earlier versions ran on.
+  const CodePage& AnsiCodePage() override { return Windows1252(); }
 
   // Test set-up.
   void AddDrive(const std::string& letterColon);  // "D:"

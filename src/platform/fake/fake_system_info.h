@@ -33,8 +33,6 @@ class FakeSystemInfo : public SystemInfo {
   uint32_t TickCount() override { return ticks_; }
   void Sleep(uint32_t milliseconds) override { ticks_ += milliseconds; }
   bool HasAdministratorRights() override { return administratorRights_; }
-  // Windows-1252, as on the machines most earlier versions ran on.
-  const CodePage& AnsiCodePage() override { return Windows1252(); }
   void SetAdministratorRights(bool rights) { administratorRights_ = rights; }
 
   // Test set-up. `failures` version queries fail before the record is returned.

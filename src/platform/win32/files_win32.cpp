@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/win32/ansi_code_page.h"
 #include "platform/win32/error_text.h"
 
 #include <algorithm>
@@ -113,6 +114,8 @@ bool Win32Files::DeleteAtRestart(const std::string& path) {
 }
 
 std::string Win32Files::LastErrorText() { return ErrorText(::GetLastError()); }
+
+const CodePage& Win32Files::AnsiCodePage() { return SystemAnsiCodePage(); }
 
 bool Win32Files::CopyFile(const std::string& from, const std::string& to, bool failIfExists) {
   return ::CopyFileA(from.c_str(), to.c_str(), failIfExists ? TRUE : FALSE) != 0;

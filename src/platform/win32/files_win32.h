@@ -49,6 +49,7 @@ class Win32Files : public Files {
   std::optional<uint32_t> ToLocalDosDateTime(FileTime time) override;
   std::string CurrentDirectory() override;
   std::string LastErrorText() override;
+  const CodePage& AnsiCodePage() override;
 };
 
 }  // namespace morvanta::platform::win32

@@ -1,7 +1,5 @@
 #include "platform/win32/system_info_win32.h"
 
-#include "platform/win32/ansi_code_page.h"
-
 #include <cstring>
 
 #include "platform/win32/win_api.h"
@@ -129,7 +127,5 @@ bool Win32SystemInfo::HasAdministratorRights() {
   ::CloseHandle(token);
   return read && elevation.TokenIsElevated != 0;
 }
-
-const CodePage& Win32SystemInfo::AnsiCodePage() { return SystemAnsiCodePage(); }
 
 }  // namespace morvanta::platform::win32

@@ -30,7 +30,6 @@ class Win32SystemInfo : public SystemInfo {
   uint32_t TickCount() override;
   void Sleep(uint32_t milliseconds) override;
   bool HasAdministratorRights() override;
-  const CodePage& AnsiCodePage() override;
 };
 
 }  // namespace morvanta::platform::win32
