@@ -5,6 +5,7 @@
 
 #include "app/session.h"
 #include "cli.h"
+#include "console_text.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win_api.h"
 
@@ -24,14 +25,14 @@ BOOL WINAPI OnConsoleBreak(DWORD event) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int wmain(int argc, wchar_t** argv) {
   using namespace morvanta;
+  tools::ConsoleText console;
   platform::win32::Win32Platform real;
   app::Session session(real.Get());
   g_abort = &session.Abort();
   ::SetConsoleCtrlHandler(&OnConsoleBreak, TRUE);
-  const int code =
-      cli::Run(session, std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+  const int code = cli::Run(session, tools::Utf8Arguments(argc, argv), std::cout, std::cerr);
   g_abort = nullptr;
   return code;
 }

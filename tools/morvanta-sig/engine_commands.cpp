@@ -1,5 +1,7 @@
 #include "engine_commands.h"
 
+#include "file_path.h"
+
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -64,9 +66,9 @@ class ProcessObjects : public scan::RunningObjects {
 // file, so one bad name does not stop the others.
 std::optional<std::string> DigestOfHostFile(const std::string& path) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  if (!std::filesystem::is_regular_file(FilePath(path), error)) return std::nullopt;
   try {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(FilePath(path), std::ios::binary);
     if (!in) return std::nullopt;
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                std::istreambuf_iterator<char>());

@@ -32,10 +32,12 @@
 #include "scan/lint.h"
 #include "database/threat_database.h"
 #include "engine_commands.h"
+#include "file_path.h"
 #include "morvanta_version.h"
 #include "site_publisher.h"
 #include "update/update_list.h"
 #ifdef _WIN32
+#include "console_text.h"
 #include "platform/win32/win32_platform.h"
 #endif
 
@@ -64,37 +66,37 @@ constexpr char kUsage[] =
 
 std::optional<std::vector<uint8_t>> ReadFile(const std::string& path) {
   std::error_code error;
-  if (std::filesystem::is_directory(path, error)) {
-    std::fprintf(stderr, "%s: is a folder, not a file\n", path.c_str());
+  if (std::filesystem::is_directory(morvanta::tools::FilePath(path), error)) {
+    std::cerr << path << ": is a folder, not a file\n";
     return std::nullopt;
   }
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::ifstream in(morvanta::tools::FilePath(path), std::ios::binary | std::ios::ate);
   if (!in) {
-    std::fprintf(stderr, "%s: cannot open file\n", path.c_str());
+    std::cerr << path << ": cannot open file\n";
     return std::nullopt;
   }
   const std::streamoff size = in.tellg();
   if (size < 0 || static_cast<uint64_t>(size) > db::kMaxDecodedSize) {
-    std::fprintf(stderr, "%s: cannot read file\n", path.c_str());
+    std::cerr << path << ": cannot read file\n";
     return std::nullopt;
   }
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
   in.seekg(0);
   in.read(reinterpret_cast<char*>(bytes.data()), size);
   if (!in || in.gcount() != size) {
-    std::fprintf(stderr, "%s: cannot read file\n", path.c_str());
+    std::cerr << path << ": cannot read file\n";
     return std::nullopt;
   }
   return bytes;
 }
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(morvanta::tools::FilePath(path), std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) {
-    std::fprintf(stderr, "%s: cannot write file\n", path.c_str());
+    std::cerr << path << ": cannot write file\n";
     return false;
   }
   return true;
@@ -113,7 +115,7 @@ int Encode(const std::string& in, const std::string& out, bool compress) {
 // The program takes any bytes silently as its text; the tool says what they are not.
 bool ReportDamage(const std::string& path, const db::DecodedDatabase& decoded) {
   if (decoded.form != db::ContainerForm::Damaged) return false;
-  std::fprintf(stderr, "%s: %s\n", path.c_str(), db::FormName(decoded.form));
+  std::cerr << path << ": " << db::FormName(decoded.form) << "\n";
   return true;
 }
 
@@ -123,7 +125,7 @@ int Unpack(const std::string& in, const std::string& out) {
   const db::DecodedDatabase decoded = db::DecodeAnyForm(bytes->data(), bytes->size());
   if (ReportDamage(in, decoded)) return kProblems;
   if (decoded.form == db::ContainerForm::PlainText) {
-    std::fprintf(stderr, "%s: plain text, not a container: nothing to unpack\n", in.c_str());
+    std::cerr << in << ": plain text, not a container: nothing to unpack\n";
     return kProblems;
   }
   return WriteFile(out, decoded.text) ? kGood : kUnusable;
@@ -134,16 +136,16 @@ int Unpack(const std::string& in, const std::string& out) {
 bool ReportLanguageShape(const std::string& path, const std::vector<uint8_t>& text) {
   const auto shape = morvanta::app::InspectLanguageText(text);
   if (!shape.hasMarker) {
-    std::fprintf(stderr, "%s: no \"%s\" line before the last line: not a language text\n",
-                 path.c_str(), morvanta::app::kLanguageMarker);
+    std::cerr << path << ": no \"" << morvanta::app::kLanguageMarker
+              << "\" line before the last line: not a language text\n";
     return false;
   }
   const size_t expected = morvanta::app::ExpectedLanguageTexts();
   if (shape.texts < expected) {
-    std::fprintf(stderr,
-                 "%s: %zu texts after \"%s\", %zu expected (the last line of a file always "
-                 "reads as _end, so one line more is needed); the missing ones read as _end\n",
-                 path.c_str(), shape.texts, morvanta::app::kLanguageMarker, expected);
+    std::cerr << path << ": " << shape.texts << " texts after \"" << morvanta::app::kLanguageMarker
+              << "\", " << expected
+              << " expected (the last line of a file always reads as _end, so one line more is "
+                 "needed); the missing ones read as _end\n";
   }
   return true;
 }
@@ -184,10 +186,10 @@ int Date(const std::string& path) {
   database.SetText(std::move(decoded.text));
   const auto date = database.ReadDateLine();
   if (!date) {
-    std::fprintf(stderr, "%s: no date line\n", path.c_str());
+    std::cerr << path << ": no date line\n";
     return kProblems;
   }
-  std::printf("%s\n", date->c_str());
+  std::cout << *date << "\n";
   return kGood;
 }
 
@@ -199,13 +201,14 @@ int Lint(const std::string& path) {
   const auto problems = scan::LintDatabaseText(decoded.text.data(), decoded.text.size());
   for (const auto& p : problems) {
     if (p.line == 0) {
-      std::printf("%s: %s\n", path.c_str(), p.message.c_str());
+      std::cout << path << ": " << p.message << "\n";
     } else {
-      std::printf("%s:%zu: %s\n", path.c_str(), p.line, p.message.c_str());
+      std::cout << path << ":" << p.line << ": " << p.message << "\n";
     }
   }
-  std::fprintf(stderr, "%s: %s, %zu problem%s\n", path.c_str(), db::FormName(decoded.form),
-               problems.size(), problems.size() == 1 ? "" : "s");
+  std::cout.flush();
+  std::cerr << path << ": " << db::FormName(decoded.form) << ", " << problems.size()
+            << " problem" << (problems.size() == 1 ? "" : "s") << "\n";
   return problems.empty() ? kGood : kProblems;
 }
 
@@ -257,7 +260,7 @@ std::optional<morvanta::tools::PublishRequest> ReadPublishOptions(
 int Run(const std::vector<std::string>& args) {
   const std::string command = args.empty() ? "" : args[0];
   if (command == "--version" && args.size() == 1) {
-    std::fputs("morvanta-sig (" MORVANTA_PRODUCT_NAME ") " MORVANTA_VERSION "\n", stdout);
+    std::cout << "morvanta-sig (" MORVANTA_PRODUCT_NAME ") " MORVANTA_VERSION "\n";
     return kGood;
   }
   if (morvanta::tools::IsEngineCommand(command)) return RunOnMachine(args);
@@ -278,18 +281,26 @@ int Run(const std::vector<std::string>& args) {
       return morvanta::tools::PublishSite(*request, std::cout, std::cerr);
     }
   }
-  std::fputs(kUsage, stderr);
-  std::fputs(morvanta::tools::EngineUsage(), stderr);
+  std::cerr << kUsage << morvanta::tools::EngineUsage();
   return kUnusable;
+}
+
+int RunCatching(const std::vector<std::string>& args) {
+  try {
+    return Run(args);
+  } catch (const std::exception& e) {
+    std::cerr << "morvanta-sig: " << e.what() << "\n";
+    return kUnusable;
+  }
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  try {
-    return Run(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "morvanta-sig: %s\n", e.what());
-    return kUnusable;
-  }
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+  morvanta::tools::ConsoleText console;
+  return RunCatching(morvanta::tools::Utf8Arguments(argc, argv));
 }
+#else
+int main(int argc, char** argv) { return RunCatching(std::vector<std::string>(argv + 1, argv + argc)); }
+#endif

@@ -1,5 +1,7 @@
 #include "site_publisher.h"
 
+#include "file_path.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -58,24 +60,24 @@ std::string ListText(const SitePlan& plan, bool logUploadWanted) {
 std::optional<std::vector<uint8_t>> ReadFile(const fs::path& path, std::ostream& err) {
   std::error_code error;
   if (fs::is_directory(path, error)) {
-    err << path.string() << ": is a folder, not a file\n";
+    err << path.u8string() << ": is a folder, not a file\n";
     return std::nullopt;
   }
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) {
-    err << path.string() << ": cannot open file\n";
+    err << path.u8string() << ": cannot open file\n";
     return std::nullopt;
   }
   const std::streamoff size = in.tellg();
   if (size < 0 || static_cast<uint64_t>(size) > db::kMaxDecodedSize) {
-    err << path.string() << ": cannot read file\n";
+    err << path.u8string() << ": cannot read file\n";
     return std::nullopt;
   }
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
   in.seekg(0);
   in.read(reinterpret_cast<char*>(bytes.data()), size);
   if (!in || in.gcount() != size) {
-    err << path.string() << ": cannot read file\n";
+    err << path.u8string() << ": cannot read file\n";
     return std::nullopt;
   }
   return bytes;
@@ -91,7 +93,7 @@ bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes, std::ost
               static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
-      err << path.string() << ": cannot write file\n";
+      err << path.u8string() << ": cannot write file\n";
       std::error_code ignored;
       fs::remove(fresh, ignored);
       return false;
@@ -105,7 +107,7 @@ bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes, std::ost
     fs::rename(fresh, path, error);
   }
   if (error) {
-    err << path.string() << ": cannot replace file: " << error.message() << "\n";
+    err << path.u8string() << ": cannot replace file: " << error.message() << "\n";
     return false;
   }
   return true;
@@ -119,7 +121,7 @@ std::vector<uint64_t> ListPieces(const fs::path& folder) {
   for (const auto& entry : fs::directory_iterator(folder, error)) {
     const fs::path& path = entry.path();
     if (path.extension() != ".htm") continue;
-    const std::string stem = path.stem().string();
+    const std::string stem = path.stem().u8string();
     const uint64_t number = update::ReadLowestCounter(stem);
     if (number != 0 && stem.find_first_not_of("0123456789") == std::string::npos) {
       numbers.push_back(number);
@@ -217,7 +219,7 @@ SitePlan PlanSite(const SiteInputs& inputs) {
 }
 
 int PublishSite(const PublishRequest& request, std::ostream& out, std::ostream& err) {
-  const auto keyFile = ReadFile(request.keyFile, err);
+  const auto keyFile = ReadFile(FilePath(request.keyFile), err);
   if (!keyFile) return kRefused;
   const auto key = update::ReadPrivateKeyFile(keyFile->data(), keyFile->size());
   if (!key) {
@@ -226,7 +228,7 @@ int PublishSite(const PublishRequest& request, std::ostream& out, std::ostream& 
   }
   const update::PublicKey publicKey = update::PublicKeyOf(*key);
 
-  const auto database = ReadFile(request.databaseFile, err);
+  const auto database = ReadFile(FilePath(request.databaseFile), err);
   if (!database) return kRefused;
   SiteInputs inputs;
   db::DecodedDatabase decoded = db::DecodeAnyForm(database->data(), database->size());
@@ -247,7 +249,7 @@ int PublishSite(const PublishRequest& request, std::ostream& out, std::ostream& 
   }
   inputs.databaseText = std::move(decoded.text);
 
-  const fs::path site(request.siteFolder);
+  const fs::path site = FilePath(request.siteFolder);
   const fs::path previousFile = site / kSiteDatabaseFile;
   std::error_code error;
   if (fs::exists(previousFile, error)) {
@@ -264,13 +266,13 @@ int PublishSite(const PublishRequest& request, std::ostream& out, std::ostream& 
     }
     if (!update::VerifyUpdateSignature(previous->data(), previous->size(), sig.data(),
                                        sig.size(), publicKey)) {
-      err << previousFile.string() << ": its signature is missing or was not made with "
+      err << previousFile.u8string() << ": its signature is missing or was not made with "
           << request.keyFile << ": not published\n";
       return kRefused;
     }
     const db::DecodedDatabase old = db::DecodeAnyForm(previous->data(), previous->size());
     if (old.form != db::ContainerForm::Packed) {
-      err << previousFile.string() << ": " << db::FormName(old.form)
+      err << previousFile.u8string() << ": " << db::FormName(old.form)
           << ", not a packed database: not published\n";
       return kRefused;
     }
@@ -278,7 +280,7 @@ int PublishSite(const PublishRequest& request, std::ostream& out, std::ostream& 
   }
   inputs.existingPieces = ListPieces(site / kSitePieceFolder);
   if (!request.programFile.empty()) {
-    inputs.program = ReadFile(request.programFile, err);
+    inputs.program = ReadFile(FilePath(request.programFile), err);
     if (!inputs.program) return kRefused;
   }
   inputs.logUploadWanted = request.logUploadWanted;
@@ -293,14 +295,14 @@ int PublishSite(const PublishRequest& request, std::ostream& out, std::ostream& 
 
   fs::create_directories(site / kSitePieceFolder, error);
   if (error) {
-    err << (site / kSitePieceFolder).string() << ": cannot create folder: " << error.message()
+    err << (site / kSitePieceFolder).u8string() << ": cannot create folder: " << error.message()
         << "\n";
     return kRefused;
   }
   for (const SiteFile& file : plan.files) {
     const update::Signature sig =
         update::SignUpdateFile(file.bytes.data(), file.bytes.size(), *key);
-    const fs::path path = site / fs::path(file.path);
+    const fs::path path = site / FilePath(file.path);
     fs::path sigPath = path;
     sigPath += update::kSignatureSuffix;
     if (!WriteFile(sigPath, std::vector<uint8_t>(sig.begin(), sig.end()), err) ||
@@ -313,13 +315,13 @@ int PublishSite(const PublishRequest& request, std::ostream& out, std::ostream& 
 }
 
 int GenerateKeyFiles(const std::string& keyFile, std::ostream& out, std::ostream& err) {
-  const fs::path privatePath(keyFile);
+  const fs::path privatePath = FilePath(keyFile);
   fs::path publicPath = privatePath;
   publicPath += ".pub";
   std::error_code error;
   for (const fs::path& path : {privatePath, publicPath}) {
     if (fs::exists(path, error)) {
-      err << path.string() << ": exists already; a key file is never replaced\n";
+      err << path.u8string() << ": exists already; a key file is never replaced\n";
       return kRefused;
     }
   }
