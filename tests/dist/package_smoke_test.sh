@@ -85,6 +85,10 @@ for name in morvanta-cli morvanta-sig; do
   grep -aq 'requestedExecutionLevel level="asInvoker"' "$unpacked/$name.exe" ||
     fail "$name.exe does not run as its invoker"
 done
+for name in morvanta morvanta-cli morvanta-sig; do
+  grep -aq '<longPathAware xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">true' \
+    "$unpacked/$name.exe" || fail "$name.exe is not aware of long paths"
+done
 
 echo "-- planted: a file the shipped database names, and the EICAR test file behind a Run value"
 # [System32Root] ... [Worm.Blaster.C]:teekids.exe in data/files.txt; the EICAR file's digest
