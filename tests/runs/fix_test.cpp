@@ -61,6 +61,45 @@ TEST_P(FixOnMachine, RemovesWhatIsTickedAndEverythingInFlaggedFolders) {
   EXPECT_EQ(page.status.text, "Fix process finished.");
 }
 
+TEST_P(FixOnMachine, NamesOfEveryScriptAndLongPathsAreWalkedWithTheirDigestsAndRemoved) {
+  auto p = P();
+  const std::string folder = M().ScratchPath("плохая папка");
+  std::string deep = folder;
+  for (const char* part : {"\\длинная папка номер один для проверки длинных путей",
+                           "\\第二个很长的文件夹名称用于测试路径长度限制的行为和结果",
+                           "\\troisième dossier très long pour dépasser la limite",
+                           "\\vierter sehr langer Ordner für Pfade über dem Limit"}) {
+    deep += part;
+    ASSERT_TRUE(p.files.CreateDirectory(deep.substr(0, deep.rfind('\\')))) << deep;
+  }
+  ASSERT_TRUE(p.files.CreateDirectory(deep));
+  ASSERT_TRUE(p.files.CreateDirectory(folder + "\\папка"));
+  const std::vector<std::pair<std::string, std::string>> planted = {
+      {folder + "\\плохой.exe", "bad"},
+      {folder + "\\正常.txt", "normal"},
+      {folder + "\\папка\\x.txt", "inner"},
+      {folder + "\\\xF0\x9F\x98\x80.bin", "emoji"},
+      {folder + "\\Ärger.EXE", "accented"},
+      {deep + "\\конец.txt", "deep"},
+  };
+  ASSERT_GT(planted.back().first.size(), 300u);
+  for (const auto& [path, content] : planted) ASSERT_TRUE(p.files.WriteAll(path, content)) << path;
+  Page page(M());
+  page.QuickScan({"/0/[Worm.Named]:" + folder + "\\ärger.exe", "[Worm.Dir]:" + folder + "\\\\"});
+  for (const auto& [path, content] : planted) {
+    const auto index = page.Session().Scan().Alerts.IndexOf(path);
+    ASSERT_TRUE(index) << path << " was not flagged";
+    EXPECT_EQ(page.Session().Scan().Alerts[*index].Md5,
+              scan::DigestBytes(reinterpret_cast<const uint8_t*>(content.data()), content.size()))
+        << path;
+  }
+  const FixResult result = page.Fix();
+  EXPECT_EQ(result.failed, 0u);
+  for (const auto& [path, content] : planted) EXPECT_FALSE(p.files.Exists(path)) << path;
+  EXPECT_FALSE(p.files.Exists(folder));
+  EXPECT_EQ(result.cleaned, planted.size() + 6);  // the files, five subfolders and the folder
+}
+
 TEST_P(FixOnMachine, AFileAlreadyGoneIsCleanedAndALockedOneStaysWithItsValuesGone) {
   auto p = P();
   ASSERT_TRUE(p.files.WriteAll(M().ScratchPath("gone.exe"), "will vanish"));
