@@ -127,6 +127,13 @@ size_t Utf8PrefixBytes(std::string_view text, size_t characters) {
   return at;
 }
 
+size_t Utf8Length(std::string_view text) {
+  size_t characters = 0;
+  for (size_t at = 0; at < text.size(); ++characters)
+    at += Utf8PrefixBytes(text.substr(at, 4), 1);
+  return characters;
+}
+
 namespace {
 
 // Windows-1252's bytes 0x80 to 0x9F; 0 where the code page has no character (the byte then

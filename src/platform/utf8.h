@@ -23,6 +23,8 @@ bool IsAscii(std::string_view text);
 // The length in bytes of the first `characters` characters of a UTF-8 text (all of it when
 // it holds fewer); a byte that belongs to no well-formed sequence counts as one character.
 size_t Utf8PrefixBytes(std::string_view text, size_t characters);
+// The number of characters of a UTF-8 text, counted the same way.
+size_t Utf8Length(std::string_view text);
 
 // One 8-bit code page of the system: how bytes written by earlier versions in it read, and
 // whether a text can be written in it without loss.

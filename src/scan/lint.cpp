@@ -110,9 +110,13 @@ class Linter {
         Report(line.number, "last line has no CR LF; the reader loses it");
         break;
     }
-    if (line.text.size() > kMaxLineLength) {
-      Report(line.number, "line is " + std::to_string(line.text.size()) + " bytes long; at most " +
+    const size_t characters = platform::Utf8Length(line.text);
+    if (characters > kMaxLineLength) {
+      Report(line.number, "line is " + std::to_string(characters) + " characters long; at most " +
                               std::to_string(kMaxLineLength) + " are read as one line");
+    }
+    if (!platform::IsValidUtf8(line.text)) {
+      Report(line.number, "line is not UTF-8; each machine reads it in its own ANSI code page");
     }
     for (size_t i = 0; i < line.text.size(); ++i) {
       const auto c = static_cast<unsigned char>(line.text[i]);

@@ -73,6 +73,12 @@ void ExpectFirstProblem(const Case& c) {
   EXPECT_NE(problems[0].message.find(c.message), std::string::npos) << Describe(problems);
 }
 
+std::string Repeat(const std::string& text, size_t times) {
+  std::string out;
+  for (size_t i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 TEST(Lint, ReportsLayoutProblems) {
   const std::string good = Database({"[X]:%%wt%%\\a.exe"});
   const Case cases[] = {
@@ -86,11 +92,16 @@ TEST(Lint, ReportsLayoutProblems) {
       {"no end line", CrLf({DateLine('2'), "[X]:%%wt%%\\a.exe"}), 2, "end line \"_end\""},
       {"end line early", Database({"_end", "[X]:%%wt%%\\a.exe"}), 2, "never read"},
       {"long line", Database({"[X]:%%wt%%\\" + std::string(240, 'a') + ".exe"}), 2,
-       "255 bytes long; at most 254"},
+       "255 characters long; at most 254"},
+      {"long in characters, not bytes", Database({"[X]:%%wt%%\\" + Repeat("ж", 240) + ".exe"}), 2,
+       "255 characters long; at most 254"},
+      {"not UTF-8", Database({"[X]:%%wt%%\\M\xFCller.exe"}), 2, "line is not UTF-8"},
       {"control character", Database({"[X]:%%wt%%\\a\t.exe"}), 2, "control character 0x09"},
       {"empty line", Database({""}), 2, "empty line"},
   };
   for (const auto& c : cases) ExpectFirstProblem(c);
+  // 254 characters of Cyrillic are 500 bytes, and one line.
+  EXPECT_TRUE(Lint(Database({"[X]:%%wt%%\\" + Repeat("ж", 239) + ".exe"})).empty());
 }
 
 TEST(Lint, ReportsSectionProblems) {

@@ -167,6 +167,22 @@ TEST(LineReader, ReadsLinesAsTheScanSeesThem) {
   }
 }
 
+TEST(LineReader, CountsCharactersOfUtf8AndReadsOldLinesInTheLegacyCodePage) {
+  std::string zh254, zh300;
+  for (int i = 0; i < 254; ++i) zh254 += "ж";
+  for (int i = 0; i < 300; ++i) zh300 += "ж";
+  ThreatDatabase db;
+  db.SetText(Bytes(CrLf({"D", zh254, zh300, "C:\\M\xFCller\\x.exe", "E", "_end"})));
+  EXPECT_EQ(ReadAll(db), (std::vector<std::string>{"D", zh254, zh254 + "ж", zh300.substr(0, 45 * 2),
+                                                   "C:\\Müller\\x.exe", "E", "_end"}));
+  // A text without any CR: runs of 255 characters, never a character cut in two.
+  db.SetText(Bytes(zh300 + zh300));
+  const auto runs = ReadAll(db);
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[0].size(), 255u * 2);
+  EXPECT_EQ(runs[1].size(), 255u * 2);
+}
+
 TEST(LineReader, PositionPastTheEndReadsAsTheEnd) {
   ThreatDatabase db;
   db.SetText(Bytes(kText));
