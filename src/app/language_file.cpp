@@ -2,9 +2,17 @@
 
 #include "database/scramble.h"
 #include "database/threat_database.h"
+#include "platform/utf8.h"
 
 namespace morvanta::app {
 namespace {
+
+// Translations have been written in Windows-1252, and may now be written in UTF-8: each
+// line is taken as UTF-8 when it is, else in that code page. Line by line after the cut
+// into runs of 255 bytes, so the lines fall where they always did.
+std::string ReadTextLine(database::ThreatDatabase& reader) {
+  return platform::DecodeStoredText(reader.ReadDatabaseLine(), platform::Windows1252());
+}
 
 bool TakesPart(const Component& component) {
   // Every class of the table takes part; a hint of "-1" keeps the component out.
@@ -83,13 +91,13 @@ ApplyResult ApplyLanguageText(const std::vector<uint8_t>& text, ComponentTexts& 
     for (const Component& component : ComponentsOf(window)) {
       if (!TakesPart(component)) continue;
       if (!components.Caption(window, component).empty())
-        components.SetCaption(window, component, reader.ReadDatabaseLine());
+        components.SetCaption(window, component, ReadTextLine(reader));
       if (components.ShowsHint(window, component))
-        components.SetHint(window, component, reader.ReadDatabaseLine());
+        components.SetHint(window, component, ReadTextLine(reader));
     }
   }
   for (int index : common::MessageCatalog::LanguageFileOrder())
-    catalog.Set(index, reader.ReadDatabaseLine());
+    catalog.Set(index, ReadTextLine(reader));
   return ApplyResult::Applied;
 }
 

@@ -114,7 +114,7 @@ constexpr const char* kDefaults[] = {
     /* 101 */ "Your version is ",
     /* 102 */ "New version is ",
     /* 103 */ "Cannot upgrade database until Morvanta Pro is not upgraded to latest version!",
-    /* 104 */ "Your database is out of date, do you wan\x92\x92t to upgrade it?",
+    /* 104 */ "Your database is out of date, do you wan\xE2\x80\x99\xE2\x80\x99t to upgrade it?",
     /* 105 */ "Download database updating ",
     /* 106 */ "Updating database...",
     /* 107 */ "Downloading ",

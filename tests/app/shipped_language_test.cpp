@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/language_file.h"
+#include "platform/utf8.h"
 #include "shipped_languages.h"
 
 namespace morvanta::app {
@@ -18,7 +19,7 @@ std::vector<uint8_t> ReadBytes(const char* path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The source's lines after "begin():".
+// The source's lines after "begin():", as the program takes them: in UTF-8.
 std::vector<std::string> TextsOf(const std::vector<uint8_t>& source) {
   const std::string all(source.begin(), source.end());
   std::vector<std::string> lines;
@@ -27,7 +28,7 @@ std::vector<std::string> TextsOf(const std::vector<uint8_t>& source) {
     const size_t cr = all.find("\r\n", at);
     if (cr == std::string::npos) break;
     std::string line = all.substr(at, cr - at);
-    if (started) lines.push_back(line);
+    if (started) lines.push_back(platform::DecodeStoredText(line, platform::Windows1252()));
     started = started || line == kLanguageMarker;
     at = cr + 2;
   }

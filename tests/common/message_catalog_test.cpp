@@ -123,7 +123,7 @@ constexpr const char* kGolden[] = {
     /* 101 */ "Your version is ",
     /* 102 */ "New version is ",
     /* 103 */ "Cannot upgrade database until Morvanta Pro is not upgraded to latest version!",
-    /* 104 */ "Your database is out of date, do you wan\x92\x92t to upgrade it?",
+    /* 104 */ "Your database is out of date, do you wan\xE2\x80\x99\xE2\x80\x99t to upgrade it?",
     /* 105 */ "Download database updating ",
     /* 106 */ "Updating database...",
     /* 107 */ "Downloading ",
@@ -274,9 +274,9 @@ TEST(MessageCatalog, DefaultsOthersRelyOn) {
 
 TEST(MessageCatalog, OddBytesAndTheEmptySlot) {
   MessageCatalog c;
-  // Two Windows-1252 right single quotation marks, not ASCII apostrophes.
+  // Two right single quotation marks (U+2019) in UTF-8, not ASCII apostrophes.
   const std::string expected = std::string("Your database is out of date, do you wan") +
-                               "\x92\x92" + "t to upgrade it?";
+                               "\xE2\x80\x99\xE2\x80\x99" + "t to upgrade it?";
   EXPECT_EQ(c.Text(104), expected);
   EXPECT_EQ(c.Text(169), "");
   // Nothing else in the built-in texts leaves ASCII.
