@@ -105,8 +105,9 @@ TEST_F(QuarantineWindowTest, TheWelcomePagesButtonShowsTheEntriesTicked) {
   const char* tasks[] = {"Worm.Win32.Netsky", "Trojan-Spy.Win32.Bancos", "Adware.FreeBar"};
   // The task and the time show whole: the text and the list's margins fit the column.
   const auto fits = [&](const std::string& text, int column) {
-    const auto drawn = ::SendMessageA(q.List1.Handle(), LVM_GETSTRINGWIDTHA, 0,
-                                      reinterpret_cast<LPARAM>(text.c_str()));
+    const std::wstring wide = platform::win32::Wide(text);
+    const auto drawn = ::SendMessageW(q.List1.Handle(), LVM_GETSTRINGWIDTHW, 0,
+                                      reinterpret_cast<LPARAM>(wide.c_str()));
     return drawn + 12 <= q.List1.ColumnAt(column).width;
   };
   for (int i = 0; i < 3; ++i) {
@@ -130,9 +131,10 @@ TEST_F(QuarantineWindowTest, TheWelcomePagesButtonShowsTheEntriesTicked) {
     EXPECT_EQ(b.button.Text(), b.caption);
     RECT r = {};
     ::GetWindowRect(b.button.Handle(), &r);
-    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(b.button.Handle(), WM_GETFONT, 0, 0)));
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(b.button.Handle(), WM_GETFONT, 0, 0)));
     SIZE text = {};
-    ::GetTextExtentPoint32A(dc, b.caption, static_cast<int>(std::string(b.caption).size()), &text);
+    const std::wstring caption = platform::win32::Wide(b.caption);
+    ::GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
     ::SelectObject(dc, old);
     EXPECT_LE(text.cx + 12, r.right - r.left) << b.caption;
     RECT window = {};
