@@ -179,5 +179,26 @@ TEST_F(IgnoreListWindowTest, FoldersAddedByTheMenuShowAndTheCheckedOnesGoByThePo
   EXPECT_EQ(w.List2.ItemCount(), 1);
 }
 
+// A folder in any script is stored as its UTF-8 bytes and shown again the same.
+TEST_F(IgnoreListWindowTest, AFolderInAnyScriptIsStoredAndShownAsChosen) {
+  const std::vector<std::string> folders = {"C:\\Пётр\\папка", "D:\\资料\\照片",
+                                            "E:\\Crème\\\xF0\x9F\x98\x80"};
+  TFormIG& w = Shown();
+  std::vector<std::string> shown;
+  std::string stored = std::to_string(folders.size()) + "\r\n";
+  for (const std::string& folder : folders) {
+    m_.dialogs.QueueFolderChoice(folder);
+    w.Addfoldertoignorelist1Click();
+    shown.push_back(folder + ";");
+    stored += "Folder\r\n" + folder + ";\r\n\r\n\r\n0\r\n0\r\n0\r\n1\r\n";
+  }
+  EXPECT_EQ(Captions(w.List1), shown);
+  w.Close1Click();
+  EXPECT_EQ(Read("FileIgnoreL.fil"), stored);
+  session_->Ignore().files.clear();
+  Shown();
+  EXPECT_EQ(Captions(w.List1), shown);
+}
+
 }  // namespace
 }  // namespace morvanta::ui

@@ -9,6 +9,7 @@
 #include "app/language_setting.h"
 #include "database/container.h"
 #include "platform/fake/fake_dialogs.h"
+#include "platform/fake/fake_platform.h"
 #include "platform/win32/message_box_robot.h"
 #include "platform/win32/win32_platform.h"
 #include "ui/application.h"
@@ -164,6 +165,27 @@ TEST_F(LanguageStartTest, TheLanguageWindowListsAppliesSavesAndRestarts) {
   window.xpButton2.Click();
   EXPECT_EQ(restarts, 1);
   EXPECT_EQ(app::ReadLanguageSetting(p_.registry), "Default");
+}
+
+// A language file named in any script is listed under its name, and that name is what the
+// setting keeps.
+TEST(LanguageStartOnAFakeMachine, AFileNamedInAnyScriptIsListedAndRemembered) {
+  platform::fake::FakePlatform machine;
+  app::Session session(machine.Get());
+  ASSERT_TRUE(test_util::PutDatabase(machine.files, session.ProgramFile("files.dat"),
+                                     "Thursday, 10.12.2026, Upd 0042   "));
+  const std::string name = "Русский 日本語 Français.vlng";
+  machine.files.PutFile(session.ProgramFile("Languages\\" + name), "not translated yet");
+  Application app(session);
+  ASSERT_TRUE(app.CreateWindows());
+  TFormL& window = app.LanguageWindow();
+  ASSERT_EQ(window.List1.ItemCount(), 1);
+  EXPECT_EQ(window.List1.ItemText(0), name);
+  window.List1.Select(0);
+  ::SendMessageW(window.Handle(), WM_COMMAND, MAKEWPARAM(10, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(window.List1.Handle()));
+  window.xpButton1.Click();
+  EXPECT_EQ(app::ReadLanguageSetting(machine.registry), name);
 }
 
 }  // namespace

@@ -242,6 +242,27 @@ TEST_F(QuarantineWindowTest, AddTaskTakesTheDialogsFileOnce) {
   EXPECT_EQ(Messages().size(), 2u);
 }
 
+// A file named in any script goes in through the file dialog, shows as it is named, and
+// comes back to the same name.
+TEST_F(QuarantineWindowTest, AFileNamedInAnyScriptIsAddedShownAndRestored) {
+  TForm9& q = Shown();
+  const std::string picked = "C:\\users\\Пётр\\Desktop\\плохой 正常 \xF0\x9F\x98\x80.exe";
+  m_.files.PutFile(picked, "picked by hand");
+  m_.dialogs.QueueFileChoice(picked);
+  q.xpButton3.Click();
+  ASSERT_EQ(q.List1.ItemCount(), 4);
+  EXPECT_EQ(q.List1.ItemText(3), picked);
+  EXPECT_EQ(session_->Quarantine().Index().back().SourcePath, picked);
+
+  ASSERT_TRUE(m_.files.DeleteFile(picked));
+  for (int row = 0; row < 3; ++row) q.List1.SetChecked(row, false);
+  m_.dialogs.QueueAnswer(MessageAnswer::Yes);
+  q.xpButton2.Click();
+  EXPECT_EQ(Read(picked), "picked by hand");
+  EXPECT_EQ(q.List1.ItemText(3), "File restored...");
+  EXPECT_EQ(q.Bar1.PanelText(0), "Restoring " + picked);
+}
+
 TEST_F(QuarantineWindowTest, ClearEmptiesTheListAndShowingAgainReadsTheIndex) {
   TForm9& q = Shown();
   m_.dialogs.QueueAnswer(MessageAnswer::Yes);

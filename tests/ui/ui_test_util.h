@@ -175,4 +175,21 @@ inline void Screenshot(HWND window, const std::string& name) {
   EXPECT_TRUE(SaveWindowBitmap(*picture, path)) << path;
 }
 
+// Brings the window to the front, has it and its controls draw themselves, and saves its
+// picture once two captures in a row agree (what was drawn has reached the screen).
+inline void ScreenshotWhenDrawn(HWND window, const std::string& name) {
+  BringToFront(window);
+  ::RedrawWindow(window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  auto previous = CaptureWindow(window);
+  for (int round = 0; round < 100; ++round) {
+    Pump(20);
+    auto now = CaptureWindow(window);
+    const bool steady = previous && now && previous->pixels == now->pixels;
+    previous = std::move(now);
+    if (steady) break;
+  }
+  Screenshot(window, name);
+}
+
 }  // namespace morvanta::ui::test_util
