@@ -96,7 +96,7 @@ TEST_F(MainWindowTest, TheTaskBarShowsTheApplicationTitle) {
 
 TEST_F(MainWindowTest, TheOtherWindowsOpenCentred) {
   RECT area = {};
-  ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
   for (WindowId id : {WindowId::ToolWindow, WindowId::QuarantineManager, WindowId::Chooser}) {
     RECT r = {};
     ::GetWindowRect(app_->Get(id).Handle(), &r);
