@@ -39,7 +39,7 @@ bool ApplicationWindow::OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& 
 }
 
 void ApplicationWindow::OnClose() {
-  if (main_) ::PostMessageA(main_, WM_CLOSE, 0, 0);
+  if (main_) ::PostMessageW(main_, WM_CLOSE, 0, 0);
 }
 
 Application::Application(app::Session& session) : session_(session) {
@@ -49,7 +49,7 @@ Application::Application(app::Session& session) : session_(session) {
   // application window, which lives as long as the program.
   appWindow_.SetTasks(&session_.Tasks());
   HWND wake = appWindow_.Handle();
-  session_.Tasks().SetWake([wake] { ::PostMessageA(wake, ApplicationWindow::kRunTasksMessage, 0, 0); });
+  session_.Tasks().SetWake([wake] { ::PostMessageW(wake, ApplicationWindow::kRunTasksMessage, 0, 0); });
 }
 
 Application::~Application() = default;
@@ -93,10 +93,10 @@ int Application::Run() {
   ::ShowWindow(appWindow_.Handle(), SW_SHOWNOACTIVATE);
   form1_->Show();
   MSG message;
-  while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
-    if (::IsDialogMessageA(::GetActiveWindow(), &message)) continue;
+  while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (::IsDialogMessageW(::GetActiveWindow(), &message)) continue;
     ::TranslateMessage(&message);
-    ::DispatchMessageA(&message);
+    ::DispatchMessageW(&message);
   }
   return static_cast<int>(message.wParam);
 }

@@ -2,34 +2,49 @@
 
 #include <commctrl.h>
 #include <algorithm>
+#include <iterator>
 #include <exception>
 #include <shellapi.h>
 
+#include "platform/win32/wide.h"
 #include "ui/window.h"
 
 namespace morvanta::ui {
+namespace {
 
-std::string Control::Text() const {
-  int length = ::GetWindowTextLengthA(hwnd_);
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  ::GetWindowTextA(hwnd_, text.data(), length + 1);
-  text.resize(static_cast<size_t>(length));
-  return text;
+using platform::win32::Narrow;
+using platform::win32::Wide;
+
+// A menu item's text by command; the search goes into the drop-downs too.
+std::string MenuItemText(HMENU menu, int command) {
+  const int length = ::GetMenuStringW(menu, static_cast<UINT>(command), nullptr, 0, MF_BYCOMMAND);
+  if (length <= 0) return "";
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  const int copied = ::GetMenuStringW(menu, static_cast<UINT>(command), text.data(), length + 1,
+                                      MF_BYCOMMAND);
+  text.resize(static_cast<size_t>(std::max(copied, 0)));
+  return Narrow(text);
 }
 
-HWND Control::Make(HWND parent, const char* className, const std::string& text, DWORD style,
+}  // namespace
+
+std::string Control::Text() const { return WindowText(hwnd_); }
+
+void Control::SetText(const std::string& text) { ::SetWindowTextW(hwnd_, Wide(text).c_str()); }
+
+HWND Control::Make(HWND parent, const wchar_t* className, const std::string& text, DWORD style,
                    const Rect& r, int id, DWORD exStyle) {
-  hwnd_ = ::CreateWindowExA(exStyle, className, text.c_str(), WS_CHILD | WS_VISIBLE | style,
+  hwnd_ = ::CreateWindowExW(exStyle, className, Wide(text).c_str(), WS_CHILD | WS_VISIBLE | style,
                             ToScreen(r.x), ToScreen(r.y), ToScreen(r.width), ToScreen(r.height),
                             parent,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                            ::GetModuleHandleA(nullptr), nullptr);
-  ::SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultFont()), FALSE);
+                            ::GetModuleHandleW(nullptr), nullptr);
+  ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultFont()), FALSE);
   return hwnd_;
 }
 
 void Button::Create(HWND parent, int id, const std::string& caption, const Rect& r) {
-  Make(parent, WC_BUTTONA, caption, WS_TABSTOP | BS_PUSHBUTTON, r, id);
+  Make(parent, WC_BUTTONW, caption, WS_TABSTOP | BS_PUSHBUTTON, r, id);
   ::SetWindowSubclass(hwnd_, &Button::Subclass, 1, reinterpret_cast<DWORD_PTR>(this));
 }
 
@@ -51,109 +66,117 @@ LRESULT CALLBACK Button::Subclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 }
 
 void CheckBox::Create(HWND parent, int id, const std::string& caption, const Rect& r) {
-  Make(parent, WC_BUTTONA, caption, WS_TABSTOP | BS_AUTOCHECKBOX, r, id);
+  Make(parent, WC_BUTTONW, caption, WS_TABSTOP | BS_AUTOCHECKBOX, r, id);
 }
 
 void Label::Create(HWND parent, const std::string& text, const Rect& r, DWORD style) {
-  Make(parent, WC_STATICA, text, style, r, -1);
+  Make(parent, WC_STATICW, text, style, r, -1);
 }
 
 void ProgressBar::Create(HWND parent, const Rect& r) {
-  Make(parent, PROGRESS_CLASSA, "", 0, r, -1);
-  ::SendMessageA(hwnd_, PBM_SETRANGE32, 0, 100);
+  Make(parent, PROGRESS_CLASSW, "", 0, r, -1);
+  ::SendMessageW(hwnd_, PBM_SETRANGE32, 0, 100);
 }
 
 void ListBox::Create(HWND parent, int id, const Rect& r) {
-  Make(parent, WC_LISTBOXA, "", WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, r,
+  Make(parent, WC_LISTBOXW, "", WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, r,
        id, WS_EX_CLIENTEDGE);
 }
 
+void ListBox::AddItem(const std::string& text) {
+  const std::wstring wide = Wide(text);
+  ::SendMessageW(hwnd_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+}
+
 std::string ListBox::ItemText(int index) const {
-  const LRESULT length = ::SendMessageA(hwnd_, LB_GETTEXTLEN, index, 0);
+  const LRESULT length = ::SendMessageW(hwnd_, LB_GETTEXTLEN, index, 0);
   if (length == LB_ERR) return "";
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  ::SendMessageA(hwnd_, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
-  text.resize(static_cast<size_t>(length));
-  return text;
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  const LRESULT copied = ::SendMessageW(hwnd_, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+  text.resize(copied == LB_ERR ? 0 : static_cast<size_t>(copied));
+  return Narrow(text);
 }
 
 void GroupBox::Create(HWND parent, const std::string& caption, const Rect& r) {
-  Make(parent, WC_BUTTONA, caption, BS_GROUPBOX, r, -1);
+  Make(parent, WC_BUTTONW, caption, BS_GROUPBOX, r, -1);
 }
 
 void Memo::Create(HWND parent, int id, const Rect& r, bool readOnly) {
-  Make(parent, WC_EDITA, "",
+  Make(parent, WC_EDITW, "",
        WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | (readOnly ? ES_READONLY : 0), r, id,
        WS_EX_CLIENTEDGE);
 }
 
 void Memo::AppendLine(const std::string& line) {
-  int end = ::GetWindowTextLengthA(hwnd_);
-  ::SendMessageA(hwnd_, EM_SETSEL, end, end);
-  std::string text = (end > 0 ? "\r\n" : "") + line;
-  ::SendMessageA(hwnd_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+  const int end = ::GetWindowTextLengthW(hwnd_);
+  ::SendMessageW(hwnd_, EM_SETSEL, end, end);
+  const std::wstring text = Wide((end > 0 ? "\r\n" : "") + line);
+  ::SendMessageW(hwnd_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 void ListView::Create(HWND parent, int id, const Rect& r, const std::vector<Column>& columns,
                       bool checkBoxes, DWORD extraStyle) {
-  Make(parent, WC_LISTVIEWA, "", WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | extraStyle, r, id,
+  Make(parent, WC_LISTVIEWW, "", WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | extraStyle, r, id,
        WS_EX_CLIENTEDGE);
   DWORD ex = LVS_EX_FULLROWSELECT | (checkBoxes ? LVS_EX_CHECKBOXES : 0);
   ListView_SetExtendedListViewStyle(hwnd_, ex);
   for (size_t i = 0; i < columns.size(); ++i) {
-    LVCOLUMNA column = {};
+    std::wstring caption = Wide(columns[i].caption);
+    LVCOLUMNW column = {};
     column.mask = LVCF_TEXT | LVCF_WIDTH;
-    column.pszText = const_cast<char*>(columns[i].caption.c_str());
+    column.pszText = caption.data();
     column.cx = ToScreen(columns[i].width);
-    ::SendMessageA(hwnd_, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
+    ::SendMessageW(hwnd_, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
   }
 }
 
 int ListView::ColumnCount() const {
-  HWND header = reinterpret_cast<HWND>(::SendMessageA(hwnd_, LVM_GETHEADER, 0, 0));
-  return static_cast<int>(::SendMessageA(header, HDM_GETITEMCOUNT, 0, 0));
+  HWND header = reinterpret_cast<HWND>(::SendMessageW(hwnd_, LVM_GETHEADER, 0, 0));
+  return static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
 }
 
 Column ListView::ColumnAt(int index) const {
-  char caption[256] = {};
-  LVCOLUMNA column = {};
+  wchar_t caption[256] = {};
+  LVCOLUMNW column = {};
   column.mask = LVCF_TEXT | LVCF_WIDTH;
   column.pszText = caption;
-  column.cchTextMax = sizeof caption;
-  ::SendMessageA(hwnd_, LVM_GETCOLUMNA, index, reinterpret_cast<LPARAM>(&column));
-  return {caption, ToDesign(column.cx)};
+  column.cchTextMax = static_cast<int>(std::size(caption));
+  ::SendMessageW(hwnd_, LVM_GETCOLUMNW, index, reinterpret_cast<LPARAM>(&column));
+  return {Narrow(caption, std::size(caption)), ToDesign(column.cx)};
 }
 
 int ListView::AddItem(const std::string& caption) {
-  LVITEMA item = {};
+  std::wstring text = Wide(caption);
+  LVITEMW item = {};
   item.mask = LVIF_TEXT;
   item.iItem = ItemCount();
-  item.pszText = const_cast<char*>(caption.c_str());
-  return static_cast<int>(::SendMessageA(hwnd_, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+  item.pszText = text.data();
+  return static_cast<int>(::SendMessageW(hwnd_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
 }
 
 void ListView::SetSubItemText(int item, int subItem, const std::string& text) {
-  LVITEMA lv = {};
+  std::wstring wide = Wide(text);
+  LVITEMW lv = {};
   lv.iSubItem = subItem;
-  lv.pszText = const_cast<char*>(text.c_str());
-  ::SendMessageA(hwnd_, LVM_SETITEMTEXTA, item, reinterpret_cast<LPARAM>(&lv));
+  lv.pszText = wide.data();
+  ::SendMessageW(hwnd_, LVM_SETITEMTEXTW, item, reinterpret_cast<LPARAM>(&lv));
 }
 
 std::string ListView::ItemText(int item, int subItem) const {
   // The control copies what fits and says how much it copied: grow until the text fits.
-  std::string text(256, '\0');
+  std::wstring text(256, L'\0');
   for (;;) {
-    LVITEMA lv = {};
+    LVITEMW lv = {};
     lv.iSubItem = subItem;
     lv.pszText = text.data();
     lv.cchTextMax = static_cast<int>(text.size());
     const auto copied = static_cast<size_t>(
-        ::SendMessageA(hwnd_, LVM_GETITEMTEXTA, item, reinterpret_cast<LPARAM>(&lv)));
+        ::SendMessageW(hwnd_, LVM_GETITEMTEXTW, item, reinterpret_cast<LPARAM>(&lv)));
     if (copied + 1 < text.size() || text.size() >= (size_t{1} << 20)) {
       text.resize(std::min(copied, text.size()));
-      return text;
+      return Narrow(text);
     }
-    text.assign(text.size() * 2, '\0');
+    text.assign(text.size() * 2, L'\0');
   }
 }
 
@@ -162,39 +185,40 @@ bool ListView::IsChecked(int item) const { return ListView_GetCheckState(hwnd_, 
 void ListView::SetChecked(int item, bool checked) { ListView_SetCheckState(hwnd_, item, checked); }
 
 int ListView::SelectedIndex() const {
-  return static_cast<int>(::SendMessageA(hwnd_, LVM_GETNEXTITEM, -1, LVNI_SELECTED));
+  return static_cast<int>(::SendMessageW(hwnd_, LVM_GETNEXTITEM, -1, LVNI_SELECTED));
 }
 
 int ListView::AddItem(const std::string& caption, int image) {
-  LVITEMA item = {};
+  std::wstring text = Wide(caption);
+  LVITEMW item = {};
   item.mask = LVIF_TEXT | LVIF_IMAGE;
   item.iItem = ItemCount();
   item.iImage = image;
-  item.pszText = const_cast<char*>(caption.c_str());
-  return static_cast<int>(::SendMessageA(hwnd_, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+  item.pszText = text.data();
+  return static_cast<int>(::SendMessageW(hwnd_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
 }
 
 int ListView::ItemImage(int index) const {
-  LVITEMA item = {};
+  LVITEMW item = {};
   item.mask = LVIF_IMAGE;
   item.iItem = index;
-  ::SendMessageA(hwnd_, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+  ::SendMessageW(hwnd_, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
   return item.iImage;
 }
 
 void ListView::SetItemData(int index, LPARAM data) {
-  LVITEMA item = {};
+  LVITEMW item = {};
   item.mask = LVIF_PARAM;
   item.iItem = index;
   item.lParam = data;
-  ::SendMessageA(hwnd_, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+  ::SendMessageW(hwnd_, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
 }
 
 LPARAM ListView::ItemData(int index) const {
-  LVITEMA item = {};
+  LVITEMW item = {};
   item.mask = LVIF_PARAM;
   item.iItem = index;
-  ::SendMessageA(hwnd_, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+  ::SendMessageW(hwnd_, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
   return item.lParam;
 }
 
@@ -212,14 +236,14 @@ bool ListView::HasCheckBoxes() const {
 }
 
 void ListView::SetSmallImages(HIMAGELIST images) {
-  ::SetWindowLongPtrA(hwnd_, GWL_STYLE, ::GetWindowLongPtrA(hwnd_, GWL_STYLE) | LVS_SHAREIMAGELISTS);
+  ::SetWindowLongPtrW(hwnd_, GWL_STYLE, ::GetWindowLongPtrW(hwnd_, GWL_STYLE) | LVS_SHAREIMAGELISTS);
   ListView_SetImageList(hwnd_, images, LVSIL_SMALL);
 }
 
 int ListView::ItemAt(POINT point) const {
   LVHITTESTINFO hit = {};
   hit.pt = point;
-  return static_cast<int>(::SendMessageA(hwnd_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+  return static_cast<int>(::SendMessageW(hwnd_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
 }
 
 void ListView::DiscardKeys() { ::SetWindowSubclass(hwnd_, &ListView::KeySubclass, 2, 0); }
@@ -236,16 +260,16 @@ void ImageList::Create() {
   // 0 the default program picture, 3 a service, 6 a service not marked as Microsoft's; the
   // indices between are kept free so that these numbers stay as the lists expect them.
   for (int index = 0; index <= kNonMicrosoftServiceImage; ++index) {
-    LPCSTR icon = IDI_APPLICATION;
+    LPCWSTR icon = IDI_APPLICATION;
     if (index == kServiceImage) icon = IDI_INFORMATION;
     if (index == kNonMicrosoftServiceImage) icon = IDI_WARNING;
-    ::ImageList_AddIcon(images_, ::LoadIcon(nullptr, icon));
+    ::ImageList_AddIcon(images_, ::LoadIconW(nullptr, icon));
   }
 }
 
 int ImageList::AddIconOf(const std::string& path) {
   if (!images_ || path.empty()) return 0;
-  HICON icon = ::ExtractIconA(::GetModuleHandleA(nullptr), path.c_str(), 0);
+  HICON icon = ::ExtractIconW(::GetModuleHandleW(nullptr), Wide(path).c_str(), 0);
   // ExtractIcon gives 1 for a file that is no program, library or icon file.
   if (icon == nullptr || icon == reinterpret_cast<HICON>(1)) return 0;
   const int index = ::ImageList_AddIcon(images_, icon);
@@ -263,23 +287,24 @@ void ImageList::Reset() {
 }
 
 void TabControl::Create(HWND parent, int id, const Rect& r, const std::vector<std::string>& tabs) {
-  Make(parent, WC_TABCONTROLA, "", WS_TABSTOP | WS_CLIPSIBLINGS, r, id);
+  Make(parent, WC_TABCONTROLW, "", WS_TABSTOP | WS_CLIPSIBLINGS, r, id);
   for (size_t i = 0; i < tabs.size(); ++i) {
-    TCITEMA item = {};
+    std::wstring text = Wide(tabs[i]);
+    TCITEMW item = {};
     item.mask = TCIF_TEXT;
-    item.pszText = const_cast<char*>(tabs[i].c_str());
-    ::SendMessageA(hwnd_, TCM_INSERTITEMA, i, reinterpret_cast<LPARAM>(&item));
+    item.pszText = text.data();
+    ::SendMessageW(hwnd_, TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item));
   }
 }
 
 std::string TabControl::TabText(int index) const {
-  char text[256] = {};
-  TCITEMA item = {};
+  wchar_t text[512] = {};
+  TCITEMW item = {};
   item.mask = TCIF_TEXT;
   item.pszText = text;
-  item.cchTextMax = sizeof text;
-  ::SendMessageA(hwnd_, TCM_GETITEMA, index, reinterpret_cast<LPARAM>(&item));
-  return text;
+  item.cchTextMax = static_cast<int>(std::size(text));
+  ::SendMessageW(hwnd_, TCM_GETITEMW, index, reinterpret_cast<LPARAM>(&item));
+  return Narrow(item.pszText, std::size(text));
 }
 
 Rect TabControl::PageArea() const {
@@ -287,7 +312,7 @@ Rect TabControl::PageArea() const {
   ::GetWindowRect(hwnd_, &r);
   ::MapWindowPoints(nullptr, ::GetParent(hwnd_), reinterpret_cast<POINT*>(&r), 2);
   RECT inner = r;
-  ::SendMessageA(hwnd_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&inner));
+  ::SendMessageW(hwnd_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&inner));
   return {ToDesign(inner.left), ToDesign(inner.top), ToDesign(inner.right - inner.left),
           ToDesign(inner.bottom - inner.top)};
 }
@@ -301,7 +326,7 @@ void PopupMenu::Create() {
 }
 
 void PopupMenu::AddItem(int command, const std::string& caption) {
-  ::AppendMenuA(menu_, MF_STRING, static_cast<UINT_PTR>(command), caption.c_str());
+  ::AppendMenuW(menu_, MF_STRING, static_cast<UINT_PTR>(command), Wide(caption).c_str());
 }
 
 void PopupMenu::EnableItem(int command, bool enabled) {
@@ -313,15 +338,11 @@ bool PopupMenu::IsItemEnabled(int command) const {
   return state != static_cast<UINT>(-1) && (state & (MF_GRAYED | MF_DISABLED)) == 0;
 }
 
-std::string PopupMenu::ItemText(int command) const {
-  char text[256] = {};
-  ::GetMenuStringA(menu_, static_cast<UINT>(command), text, sizeof text, MF_BYCOMMAND);
-  return text;
-}
+std::string PopupMenu::ItemText(int command) const { return MenuItemText(menu_, command); }
 
 void PopupMenu::SetItemText(int command, const std::string& caption) {
-  ::ModifyMenuA(menu_, static_cast<UINT>(command), MF_BYCOMMAND | MF_STRING,
-                static_cast<UINT_PTR>(command), caption.c_str());
+  ::ModifyMenuW(menu_, static_cast<UINT>(command), MF_BYCOMMAND | MF_STRING,
+                static_cast<UINT_PTR>(command), Wide(caption).c_str());
 }
 
 int PopupMenu::Track(HWND owner, POINT p) const {
@@ -339,37 +360,34 @@ void MenuBar::Create() {
 
 int MenuBar::AddDropDown(const std::string& caption) {
   HMENU dropDown = ::CreatePopupMenu();
-  ::AppendMenuA(menu_, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(dropDown), caption.c_str());
+  ::AppendMenuW(menu_, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(dropDown),
+                Wide(caption).c_str());
   return ::GetMenuItemCount(menu_) - 1;
 }
 
 void MenuBar::AddItem(int dropDown, int command, const std::string& caption) {
-  ::AppendMenuA(DropDown(dropDown), MF_STRING, static_cast<UINT_PTR>(command), caption.c_str());
+  ::AppendMenuW(DropDown(dropDown), MF_STRING, static_cast<UINT_PTR>(command),
+                Wide(caption).c_str());
 }
 
 void MenuBar::AddCommand(int command, const std::string& caption) {
-  ::AppendMenuA(menu_, MF_STRING, static_cast<UINT_PTR>(command), caption.c_str());
+  ::AppendMenuW(menu_, MF_STRING, static_cast<UINT_PTR>(command), Wide(caption).c_str());
 }
 
 void MenuBar::AttachTo(HWND window) {
   if (::SetMenu(window, menu_)) attached_ = true;
 }
 
-std::string MenuBar::ItemText(int command) const {
-  // By command, the search goes into the drop-downs too.
-  char text[256] = {};
-  ::GetMenuStringA(menu_, static_cast<UINT>(command), text, sizeof text, MF_BYCOMMAND);
-  return text;
-}
+std::string MenuBar::ItemText(int command) const { return MenuItemText(menu_, command); }
 
 namespace {
 
-constexpr char kPageClass[] = "MorvantaNotebookPage";
+constexpr wchar_t kPageClass[] = L"MorvantaNotebookPage";
 
 LRESULT CALLBACK PageProcedure(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND || message == WM_NOTIFY)
-    return ::SendMessageA(::GetParent(page), message, wParam, lParam);
-  return ::DefWindowProcA(page, message, wParam, lParam);
+    return ::SendMessageW(::GetParent(page), message, wParam, lParam);
+  return ::DefWindowProcW(page, message, wParam, lParam);
 }
 
 }  // namespace
@@ -377,25 +395,25 @@ LRESULT CALLBACK PageProcedure(HWND page, UINT message, WPARAM wParam, LPARAM lP
 HWND CreateNotebookPage(HWND parent, const Rect& r) {
   static bool registered = false;
   if (!registered) {
-    WNDCLASSEXA wc = {};
+    WNDCLASSEXW wc = {};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = PageProcedure;
-    wc.hInstance = ::GetModuleHandleA(nullptr);
-    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = kPageClass;
-    ::RegisterClassExA(&wc);
+    ::RegisterClassExW(&wc);
     registered = true;
   }
-  return ::CreateWindowExA(WS_EX_CONTROLPARENT, kPageClass, "", WS_CHILD | WS_CLIPCHILDREN,
+  return ::CreateWindowExW(WS_EX_CONTROLPARENT, kPageClass, L"", WS_CHILD | WS_CLIPCHILDREN,
                            ToScreen(r.x), ToScreen(r.y), ToScreen(r.width), ToScreen(r.height),
-                           parent, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+                           parent, nullptr, ::GetModuleHandleW(nullptr), nullptr);
 }
 
 void StatusBar::Create(HWND parent, const std::vector<int>& widths) {
-  hwnd_ = ::CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent,
-                            nullptr, ::GetModuleHandleA(nullptr), nullptr);
-  ::SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultFont()), FALSE);
+  hwnd_ = ::CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent,
+                            nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultFont()), FALSE);
   SetWidths(widths);
 }
 
@@ -403,7 +421,8 @@ int StatusBar::TextWidth(const std::string& text) const {
   HDC dc = ::GetDC(hwnd_);
   HGDIOBJ old = ::SelectObject(dc, DefaultFont());
   SIZE size = {};
-  ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  const std::wstring wide = Wide(text);
+  ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
   ::SelectObject(dc, old);
   ::ReleaseDC(hwnd_, dc);
   return ToDesign(size.cx);
@@ -414,19 +433,20 @@ void StatusBar::SetWidths(const std::vector<int>& widths) {
   int right = 0;
   for (int w : widths) edges.push_back(right += ToScreen(w));
   if (!edges.empty()) edges.back() = -1;
-  ::SendMessageA(hwnd_, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
+  ::SendMessageW(hwnd_, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
 }
 
 void StatusBar::SetPanelText(int panel, const std::string& text) {
-  ::SendMessageA(hwnd_, SB_SETTEXTA, panel, reinterpret_cast<LPARAM>(text.c_str()));
+  const std::wstring wide = Wide(text);
+  ::SendMessageW(hwnd_, SB_SETTEXTW, panel, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
 std::string StatusBar::PanelText(int panel) const {
-  LRESULT info = ::SendMessageA(hwnd_, SB_GETTEXTLENGTHA, panel, 0);
-  std::string text(LOWORD(info) + 1, '\0');
-  ::SendMessageA(hwnd_, SB_GETTEXTA, panel, reinterpret_cast<LPARAM>(text.data()));
+  const LRESULT info = ::SendMessageW(hwnd_, SB_GETTEXTLENGTHW, panel, 0);
+  std::wstring text(static_cast<size_t>(LOWORD(info)) + 1, L'\0');
+  ::SendMessageW(hwnd_, SB_GETTEXTW, panel, reinterpret_cast<LPARAM>(text.data()));
   text.resize(LOWORD(info));
-  return text;
+  return Narrow(text);
 }
 
 int StatusBar::Height() const {

@@ -24,11 +24,11 @@ class Control {
   bool IsEnabled() const { return ::IsWindowEnabled(hwnd_) != FALSE; }
   void SetVisible(bool visible) { ::ShowWindow(hwnd_, visible ? SW_SHOW : SW_HIDE); }
   bool IsVisible() const { return ::IsWindowVisible(hwnd_) != FALSE; }
-  void SetText(const std::string& text) { ::SetWindowTextA(hwnd_, text.c_str()); }
+  void SetText(const std::string& text);
   std::string Text() const;
 
  protected:
-  HWND Make(HWND parent, const char* className, const std::string& text, DWORD style,
+  HWND Make(HWND parent, const wchar_t* className, const std::string& text, DWORD style,
             const Rect& r, int id, DWORD exStyle = 0);
   HWND hwnd_ = nullptr;
 };
@@ -38,7 +38,7 @@ class Button : public Control {
   void Create(HWND parent, int id, const std::string& caption, const Rect& r);
   // Called while the mouse moves over the button (the status bar hint).
   void OnHover(std::function<void()> handler);
-  void Click() { ::SendMessageA(hwnd_, BM_CLICK, 0, 0); }
+  void Click() { ::SendMessageW(hwnd_, BM_CLICK, 0, 0); }
 
  private:
   static LRESULT CALLBACK Subclass(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
@@ -48,9 +48,9 @@ class Button : public Control {
 class CheckBox : public Control {
  public:
   void Create(HWND parent, int id, const std::string& caption, const Rect& r);
-  bool IsChecked() const { return ::SendMessageA(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+  bool IsChecked() const { return ::SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED; }
   void SetChecked(bool checked) {
-    ::SendMessageA(hwnd_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    ::SendMessageW(hwnd_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
   }
 };
 
@@ -63,22 +63,20 @@ class Label : public Control {
 class ProgressBar : public Control {
  public:
   void Create(HWND parent, const Rect& r);
-  void SetPosition(int position) { ::SendMessageA(hwnd_, PBM_SETPOS, position, 0); }
-  int Position() const { return static_cast<int>(::SendMessageA(hwnd_, PBM_GETPOS, 0, 0)); }
+  void SetPosition(int position) { ::SendMessageW(hwnd_, PBM_SETPOS, position, 0); }
+  int Position() const { return static_cast<int>(::SendMessageW(hwnd_, PBM_GETPOS, 0, 0)); }
 };
 
 // A list box of texts; LBN_SELCHANGE reaches the parent as a command.
 class ListBox : public Control {
  public:
   void Create(HWND parent, int id, const Rect& r);
-  void AddItem(const std::string& text) {
-    ::SendMessageA(hwnd_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-  }
-  void Clear() { ::SendMessageA(hwnd_, LB_RESETCONTENT, 0, 0); }
-  int ItemCount() const { return static_cast<int>(::SendMessageA(hwnd_, LB_GETCOUNT, 0, 0)); }
+  void AddItem(const std::string& text);
+  void Clear() { ::SendMessageW(hwnd_, LB_RESETCONTENT, 0, 0); }
+  int ItemCount() const { return static_cast<int>(::SendMessageW(hwnd_, LB_GETCOUNT, 0, 0)); }
   // The selected item's index; -1 when none is.
-  int Selected() const { return static_cast<int>(::SendMessageA(hwnd_, LB_GETCURSEL, 0, 0)); }
-  void Select(int index) { ::SendMessageA(hwnd_, LB_SETCURSEL, index, 0); }
+  int Selected() const { return static_cast<int>(::SendMessageW(hwnd_, LB_GETCURSEL, 0, 0)); }
+  void Select(int index) { ::SendMessageW(hwnd_, LB_SETCURSEL, index, 0); }
   std::string ItemText(int index) const;
 };
 
@@ -106,20 +104,20 @@ class ListView : public Control {
               bool checkBoxes, DWORD extraStyle = 0);
   int ColumnCount() const;
   Column ColumnAt(int index) const;
-  int ItemCount() const { return static_cast<int>(::SendMessageA(hwnd_, LVM_GETITEMCOUNT, 0, 0)); }
+  int ItemCount() const { return static_cast<int>(::SendMessageW(hwnd_, LVM_GETITEMCOUNT, 0, 0)); }
   // Appends a row; its index.
   int AddItem(const std::string& caption);
   void SetSubItemText(int item, int subItem, const std::string& text);
   std::string ItemText(int item, int subItem = 0) const;
   bool IsChecked(int item) const;
   void SetChecked(int item, bool checked);
-  void Clear() { ::SendMessageA(hwnd_, LVM_DELETEALLITEMS, 0, 0); }
+  void Clear() { ::SendMessageW(hwnd_, LVM_DELETEALLITEMS, 0, 0); }
   int SelectedIndex() const;
 
   // Appends a row showing an image of the list's small image list.
   int AddItem(const std::string& caption, int image);
   int ItemImage(int item) const;
-  void DeleteItem(int item) { ::SendMessageA(hwnd_, LVM_DELETEITEM, item, 0); }
+  void DeleteItem(int item) { ::SendMessageW(hwnd_, LVM_DELETEITEM, item, 0); }
   // The row's data word (a marker the window keeps per row).
   void SetItemData(int item, LPARAM data);
   LPARAM ItemData(int item) const;
@@ -168,10 +166,10 @@ class ImageList {
 class TabControl : public Control {
  public:
   void Create(HWND parent, int id, const Rect& r, const std::vector<std::string>& tabs);
-  int TabCount() const { return static_cast<int>(::SendMessageA(hwnd_, TCM_GETITEMCOUNT, 0, 0)); }
+  int TabCount() const { return static_cast<int>(::SendMessageW(hwnd_, TCM_GETITEMCOUNT, 0, 0)); }
   std::string TabText(int index) const;
-  int Selected() const { return static_cast<int>(::SendMessageA(hwnd_, TCM_GETCURSEL, 0, 0)); }
-  void SetSelected(int index) { ::SendMessageA(hwnd_, TCM_SETCURSEL, index, 0); }
+  int Selected() const { return static_cast<int>(::SendMessageW(hwnd_, TCM_GETCURSEL, 0, 0)); }
+  void SetSelected(int index) { ::SendMessageW(hwnd_, TCM_SETCURSEL, index, 0); }
   // The area inside the tab frame, in the parent's coordinates.
   Rect PageArea() const;
 };

@@ -140,7 +140,7 @@ bool TfrmMain::OnCheckChanged(const NMLISTVIEW& change) {
                       : change.hdr.hwndFrom == ListView4.Handle() ? 4
                       : change.hdr.hwndFrom == ListView5.Handle() ? 5
                                                                   : 0;
-  if (list) ::PostMessageA(Handle(), kTickChangedMessage, list, change.iItem);
+  if (list) ::PostMessageW(Handle(), kTickChangedMessage, list, change.iItem);
   return true;
 }
 
@@ -209,13 +209,13 @@ void TfrmMain::CreateServicesTab(HWND page) {
   ListView_SetExtendedListViewStyleEx(ListView2.Handle(), LVS_EX_GRIDLINES, LVS_EX_GRIDLINES);
   ListView2.SetSmallImages(images_.Handle());
   // Image 6 of the list at the list's size; the control keeps its own 16 x 16 size.
-  legendIcon_ = ::CreateWindowExA(0, WC_STATICA, "",
+  legendIcon_ = ::CreateWindowExW(0, WC_STATICW, L"",
                                   WS_CHILD | WS_VISIBLE | SS_ICON | SS_REALSIZECONTROL,
                                   ToScreen(8), ToScreen(r.bottom - 71), 16, 16, page, nullptr,
                                   nullptr, nullptr);
   legendPicture_ = ::ImageList_GetIcon(images_.Handle(), ImageList::kNonMicrosoftServiceImage,
                                        ILD_NORMAL);
-  ::SendMessageA(legendIcon_, STM_SETICON, reinterpret_cast<WPARAM>(legendPicture_), 0);
+  ::SendMessageW(legendIcon_, STM_SETICON, reinterpret_cast<WPARAM>(legendPicture_), 0);
   AddLabel("legendLabel", legendLabel, page, {30, r.bottom - 70, 300, 18});
   const int y = r.bottom - 40, w = 110, h = 26;
   const struct {
@@ -323,7 +323,7 @@ void TfrmMain::RunServiceStep(int item, int cell,
   if (!row) return;
   ChangeCmdStatus(false, item);
   ListView2.SetSubItemText(item, cell + 1, "");
-  HCURSOR cursor = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+  HCURSOR cursor = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
   ::EnableWindow(ListView2.Handle(), FALSE);
   ::UpdateWindow(ListView2.Handle());
   op(*row);
@@ -375,14 +375,14 @@ void TfrmMain::ListView2DblClick() {
   if (!row || !row->IsComplete()) return;
   const std::string image = row->imagePath;
   if (image.find_first_not_of(" \t\r\n") == std::string::npos) return;
-  HCURSOR cursor = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+  HCURSOR cursor = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
   P().shell.ShowProperties(inspect::ServiceImageFile(image, false), Handle());
   const DWORD start = ::GetTickCount();
   MSG msg;
   while (::GetTickCount() - start < 500) {
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       ::TranslateMessage(&msg);
-      ::DispatchMessageA(&msg);
+      ::DispatchMessageW(&msg);
     }
     ::Sleep(10);
   }
@@ -445,7 +445,7 @@ void TfrmMain::IniMouseUp(const std::string& fileName, ListView& list, inspect::
   inspect::ChangeIniLine(P(), fileName, current.line, *changed, prompts_);
   // The list shows the file as it now is, whatever the rewrite did. Not from inside the
   // list's own notification: the reload waits for the window's next turn.
-  ::PostMessageA(Handle(), kReloadIniMessage, fileName == "System.ini" ? 1 : 0, 0);
+  ::PostMessageW(Handle(), kReloadIniMessage, fileName == "System.ini" ? 1 : 0, 0);
   ::SetFocus(list.Handle());
 }
 

@@ -85,7 +85,7 @@ bool TfrmMain::ChangeReg(int row, bool remove) {
       break;
     case inspect::ChangeResult::Stale:
       // Changed behind the list's back: show what is there now, move nothing.
-      ::PostMessageA(Handle(), kReloadStartupMessage, 0, 0);
+      ::PostMessageW(Handle(), kReloadStartupMessage, 0, 0);
       return false;
     case inspect::ChangeResult::Failed:
       if (!remove) SetCheckQuietly(ListView1, row, entry->enabled);

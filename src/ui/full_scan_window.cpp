@@ -143,7 +143,7 @@ bool TForm3::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& resu
       const bool checkChanged = (change.uChanged & LVIF_STATE) &&
                                 ((change.uNewState ^ change.uOldState) & LVIS_STATEIMAGEMASK) &&
                                 (change.uOldState & LVIS_STATEIMAGEMASK) != 0;
-      if (checkChanged && !fillingList_) ::PostMessageA(Handle(), kTicksChangedMessage, 0, 0);
+      if (checkChanged && !fillingList_) ::PostMessageW(Handle(), kTicksChangedMessage, 0, 0);
       result = 0;
       return true;
     }

@@ -41,8 +41,8 @@ TFormIG::TFormIG(app::Session& session, HWND owner)
   MainMenu1.AttachTo(w);
   // The bar takes its height from the client area: give it back.
   RECT frame = {0, 0, ToScreen(kClientWidth), ToScreen(kClientHeight)};
-  ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongA(w, GWL_STYLE)), TRUE,
-                       static_cast<DWORD>(::GetWindowLongA(w, GWL_EXSTYLE)));
+  ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongW(w, GWL_STYLE)), TRUE,
+                       static_cast<DWORD>(::GetWindowLongW(w, GWL_EXSTYLE)));
   ::SetWindowPos(w, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 

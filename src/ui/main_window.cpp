@@ -279,7 +279,7 @@ bool TForm1::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& resu
       }
       return false;
     case WM_SIZE:
-      ::SendMessageA(sb1.Handle(), WM_SIZE, 0, 0);
+      ::SendMessageW(sb1.Handle(), WM_SIZE, 0, 0);
       RefreshDateTexts();
       return false;
     case WM_TIMER:
@@ -331,9 +331,11 @@ void TForm1::CreateControls() {
 
 void TForm1::CreateStartPage(HWND page) {
   AddLabel("bannerLabel", bannerLabel, page, {12, 10, 400, 28}, SS_LEFT);
-  static HFONT titleFont = ::CreateFontA(ToScreen(24), 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0,
-                                         CLEARTYPE_QUALITY, 0, "Tahoma");
-  ::SendMessageA(bannerLabel.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(titleFont), FALSE);
+  // Any character set: a translated title may be in any script.
+  static const FontHandle titleFont(::CreateFontW(ToScreen(24), 0, 0, 0, FW_BOLD, 0, 0, 0,
+                                                  DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0,
+                                                  L"Tahoma"));
+  ::SendMessageW(bannerLabel.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(titleFont.Get()), FALSE);
 
   welcomeGroup.Create(page, "Welcome", {10, 44, 410, 360});
   // Two lines: the texts after an update are longer than the date alone.
@@ -469,7 +471,7 @@ void TForm1::RunServiceAction(ServiceAction action) {
   if (!row) return;
   auto step = [&](bool start) {
     ListView2.SetSubItemText(item, 2, "");
-    HCURSOR cursor = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+    HCURSOR cursor = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
     ::EnableWindow(ListView2.Handle(), FALSE);
     ::UpdateWindow(ListView2.Handle());
     platform::Platform& p = session_.Platform();

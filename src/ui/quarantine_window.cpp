@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/window_components.h"
+#include "platform/win32/wide.h"
 
 namespace morvanta::ui {
 namespace {
@@ -22,7 +23,8 @@ int CaptionWidth(HWND window, const std::string& text) {
   HDC dc = ::GetDC(window);
   HGDIOBJ old = ::SelectObject(dc, DefaultFont());
   SIZE size = {};
-  ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  const std::wstring wide = platform::win32::Wide(text);
+  ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
   ::SelectObject(dc, old);
   ::ReleaseDC(window, dc);
   return ToDesign(size.cx);

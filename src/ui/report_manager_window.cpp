@@ -109,7 +109,7 @@ bool TFormR::OnListNotify(const NMHDR& header, LRESULT& result) {
       return false;
     }
     case NM_CLICK:
-      ::PostMessageA(Handle(), kClickedMessage, 0, 0);
+      ::PostMessageW(Handle(), kClickedMessage, 0, 0);
       return false;
     case NM_CUSTOMDRAW: {
       auto& draw = const_cast<NMLVCUSTOMDRAW&>(reinterpret_cast<const NMLVCUSTOMDRAW&>(header));

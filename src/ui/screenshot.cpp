@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/win32/handle.h"
+#include "platform/win32/wide.h"
 
 namespace morvanta::ui {
 namespace {
@@ -73,7 +74,8 @@ bool SaveWindowBitmap(const WindowPicture& picture, const std::string& path) {
   header.bfType = 0x4D42;  // "BM"
   header.bfOffBits = sizeof header + sizeof picture.info;
   header.bfSize = header.bfOffBits + static_cast<DWORD>(picture.pixels.size());
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+  std::unique_ptr<std::FILE, FileCloser> file(
+      ::_wfopen(platform::win32::Wide(path).c_str(), L"wb"));
   if (!file) return false;
   return std::fwrite(&header, sizeof header, 1, file.get()) == 1 &&
          std::fwrite(&picture.info, sizeof picture.info, 1, file.get()) == 1 &&

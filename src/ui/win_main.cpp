@@ -1,10 +1,12 @@
 // The program entry.
-#include <cstring>
+#include <cwchar>
 
 #include "app/program_entry.h"
 #include "app/session.h"
 #include "morvanta_version.h"
+#include "platform/win32/handle.h"
 #include "platform/win32/win32_platform.h"
+#include "platform/win32/wide.h"
 #include "platform/win32/win_api.h"
 #include "ui/application.h"
 
@@ -14,22 +16,28 @@ namespace {
 // the output it was handed (a file or a pipe), else into its caller's console, else a box.
 void ShowVersion() {
   const char text[] = "morvanta (" MORVANTA_PRODUCT_NAME ") " MORVANTA_VERSION "\n";
+  using morvanta::platform::win32::FileHandle;
+  using morvanta::platform::win32::Wide;
   HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
-  if ((out == nullptr || out == INVALID_HANDLE_VALUE) && ::AttachConsole(ATTACH_PARENT_PROCESS))
-    out = ::CreateFileA("CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                        nullptr);
+  FileHandle console;
+  if ((out == nullptr || out == INVALID_HANDLE_VALUE) && ::AttachConsole(ATTACH_PARENT_PROCESS)) {
+    console.Reset(::CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr));
+    out = console.Get();
+  }
   DWORD written = 0;
   if (out != nullptr && out != INVALID_HANDLE_VALUE &&
       ::WriteFile(out, text, sizeof text - 1, &written, nullptr))
     return;
-  ::MessageBoxA(nullptr, text, MORVANTA_PRODUCT_NAME, MB_OK | MB_ICONINFORMATION);
+  ::MessageBoxW(nullptr, Wide(text).c_str(), Wide(MORVANTA_PRODUCT_NAME).c_str(),
+                MB_OK | MB_ICONINFORMATION);
 }
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
   using namespace morvanta;
-  if (commandLine && std::strcmp(commandLine, "--version") == 0) {
+  if (commandLine && std::wcscmp(commandLine, L"--version") == 0) {
     ShowVersion();
     return 0;
   }

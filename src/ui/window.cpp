@@ -3,23 +3,30 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/win32/wide.h"
+
 namespace morvanta::ui {
 namespace {
 
-constexpr char kClassName[] = "MorvantaWindow";
+using platform::win32::Narrow;
+using platform::win32::Wide;
+
+// A Unicode class: its windows take and give their texts as UTF-16, so names in any script
+// survive the trip.
+constexpr wchar_t kClassName[] = L"MorvantaWindow";
 
 void RegisterOnce() {
   static bool registered = false;
   if (registered) return;
-  WNDCLASSEXA wc = {};
+  WNDCLASSEXW wc = {};
   wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = ::DefWindowProcA;
-  wc.hInstance = ::GetModuleHandleA(nullptr);
-  wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-  wc.hIcon = ::LoadIcon(nullptr, IDI_APPLICATION);
+  wc.lpfnWndProc = ::DefWindowProcW;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  wc.hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = kClassName;
-  ::RegisterClassExA(&wc);
+  ::RegisterClassExW(&wc);
   registered = true;
 }
 
@@ -27,17 +34,17 @@ void RegisterOnce() {
 
 void TraceHandlerFailure(const char* where, const char* what) {
   const std::string line = std::string("morvanta: ") + where + " handler failed: " + what + "\n";
-  ::OutputDebugStringA(line.c_str());
+  ::OutputDebugStringW(Wide(line).c_str());
 }
 
 HFONT DefaultFont() {
-  static HFONT font = [] {
-    NONCLIENTMETRICSA metrics = {};
+  static const FontHandle font([] {
+    NONCLIENTMETRICSW metrics = {};
     metrics.cbSize = sizeof metrics;
-    ::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    return ::CreateFontIndirectA(&metrics.lfMessageFont);
-  }();
-  return font;
+    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    return ::CreateFontIndirectW(&metrics.lfMessageFont);
+  }());
+  return font.Get();
 }
 
 int ScreenDpi() {
@@ -56,7 +63,7 @@ int ToDesign(int screenPixels) { return ::MulDiv(screenPixels, 96, ScreenDpi());
 
 Window::~Window() {
   if (hwnd_) {
-    ::SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+    ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
     ::DestroyWindow(hwnd_);
   }
 }
@@ -73,16 +80,16 @@ bool Window::Create(const WindowArgs& args) {
   } else {
     // Centred on the work area, as the windows were designed to open.
     RECT area = {0, 0, 1024, 768};
-    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
     x = area.left + std::max(0, static_cast<int>(area.right - area.left - width) / 2);
     y = area.top + std::max(0, static_cast<int>(area.bottom - area.top - height) / 2);
   }
-  hwnd_ = ::CreateWindowExA(args.exStyle, kClassName, args.caption.c_str(), args.style, x, y,
-                            width, height, args.owner, nullptr, ::GetModuleHandleA(nullptr),
+  hwnd_ = ::CreateWindowExW(args.exStyle, kClassName, Wide(args.caption).c_str(), args.style, x,
+                            y, width, height, args.owner, nullptr, ::GetModuleHandleW(nullptr),
                             nullptr);
   if (!hwnd_) return false;
-  ::SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  ::SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Window::Procedure));
+  ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  ::SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Window::Procedure));
   return true;
 }
 
@@ -93,14 +100,23 @@ void Window::Show() {
 
 void Window::Hide() { ::ShowWindow(hwnd_, SW_HIDE); }
 
-std::string Window::Caption() const {
-  char text[512] = {};
-  ::GetWindowTextA(hwnd_, text, sizeof text);
-  return text;
+void Window::SetCaption(const std::string& caption) {
+  ::SetWindowTextW(hwnd_, Wide(caption).c_str());
+}
+
+std::string Window::Caption() const { return WindowText(hwnd_); }
+
+std::string WindowText(HWND window) {
+  const int length = ::GetWindowTextLengthW(window);
+  if (length <= 0) return "";
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  const int copied = ::GetWindowTextW(window, text.data(), length + 1);
+  text.resize(static_cast<size_t>(std::max(copied, 0)));
+  return Narrow(text);
 }
 
 LRESULT CALLBACK Window::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<Window*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  auto* self = reinterpret_cast<Window*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (self) {
     try {
       if (message == WM_CLOSE) {
@@ -117,7 +133,7 @@ LRESULT CALLBACK Window::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARA
       TraceHandlerFailure("window message", "unknown exception");
     }
   }
-  return ::DefWindowProcA(hwnd, message, wParam, lParam);
+  return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 }  // namespace morvanta::ui

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/win32/handle.h"
 #include "platform/win32/win_api.h"
 
 namespace morvanta::ui {
@@ -30,7 +31,7 @@ class Window {
   void Show();
   void Hide();
   bool IsVisible() const { return ::IsWindowVisible(hwnd_) != FALSE; }
-  void SetCaption(const std::string& caption) { ::SetWindowTextA(hwnd_, caption.c_str()); }
+  void SetCaption(const std::string& caption);
   std::string Caption() const;
   void Enable(bool enabled) { ::EnableWindow(hwnd_, enabled); }
 
@@ -45,8 +46,18 @@ class Window {
   HWND hwnd_ = nullptr;
 };
 
+// Owns a font; the windows' shared fonts live as long as the program.
+struct FontDeleter {
+  static HFONT Invalid() noexcept { return nullptr; }
+  static void Close(HFONT font) noexcept { ::DeleteObject(font); }
+};
+using FontHandle = platform::win32::UniqueHandle<HFONT, FontDeleter>;
+
 // The default GUI font for every child control.
 HFONT DefaultFont();
+
+// The text of a window or control, as UTF-8.
+std::string WindowText(HWND window);
 
 // The windows are laid out in pixels of a 96 DPI screen ("design pixels"). The program tells
 // the system it is DPI aware (its manifest), so it scales them itself: controls, pages,

@@ -139,6 +139,21 @@ TEST(LanguageFileApply, TemplatePackedAndReadBackRestoresTheTexts) {
   EXPECT_EQ(again.All(), expected);
 }
 
+// The windows show UTF-8: a Windows-1252 line and a UTF-8 line of one file both arrive as
+// UTF-8.
+TEST(LanguageFileApply, TextsInTheOldCodePageOrInUtf8ArriveAsUtf8) {
+  Texts t;
+  std::string text = LanguageTemplate(t.components, t.catalog);
+  const std::string first = t.catalog.Text(0), second = t.catalog.Text(1);
+  const size_t at = text.find("\r\n" + first + "\r\n" + second + "\r\n");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, first.size() + second.size() + 6,
+               "\r\nAuf Viren pr\xfc" "fen \x80\r\n\xd0\x9f\xd1\x91\xd1\x82\xd1\x80 \xe6\xad\xa3\r\n");
+  ASSERT_EQ(ApplyLanguageText(Bytes(text + "\r\n"), t.components, t.catalog), ApplyResult::Applied);
+  EXPECT_EQ(t.catalog.Text(0), "Auf Viren pr\xc3\xbc" "fen \xe2\x82\xac");
+  EXPECT_EQ(t.catalog.Text(1), "\xd0\x9f\xd1\x91\xd1\x82\xd1\x80 \xe6\xad\xa3");
+}
+
 TEST(LanguageFileApply, TranslatedFileSetsOnlyWhatItAddresses) {
   Texts t;
   const std::string text = Prefixed(LanguageTemplate(t.components, t.catalog), "DE ") + "\r\n";

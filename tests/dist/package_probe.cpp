@@ -15,13 +15,18 @@
 #include <vector>
 
 #include "inspect/services.h"
+#include "platform/win32/handle.h"
+#include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win_api.h"
 #include "ui/screenshot.h"
+#include "ui/window.h"
 
 namespace {
 
 using namespace morvanta;
+using platform::win32::Narrow;
+using platform::win32::Wide;
 
 int Version(const std::string& path) {
   platform::win32::Win32Platform real;
@@ -32,13 +37,14 @@ int Version(const std::string& path) {
 }
 
 std::string ImageOf(DWORD processId) {
-  HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+  const platform::win32::KernelHandle process(
+      ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
   if (!process) return "";
-  char path[MAX_PATH] = {};
-  DWORD size = MAX_PATH;
-  const bool ok = ::QueryFullProcessImageNameA(process, 0, path, &size);
-  ::CloseHandle(process);
-  return ok ? std::string(path, size) : std::string();
+  std::wstring path(32768, L'\0');
+  DWORD size = static_cast<DWORD>(path.size());
+  if (!::QueryFullProcessImageNameW(process.Get(), 0, path.data(), &size)) return "";
+  path.resize(size);
+  return Narrow(path);
 }
 
 struct Windows {
@@ -51,16 +57,14 @@ BOOL CALLBACK Collect(HWND window, LPARAM param) {
   DWORD processId = 0;
   ::GetWindowThreadProcessId(window, &processId);
   if (processId != found->processId || !::IsWindowVisible(window)) return TRUE;
-  char caption[256] = {};
-  ::GetWindowTextA(window, caption, sizeof caption);
-  found->captions.emplace_back(caption);
+  found->captions.push_back(ui::WindowText(window));
   return TRUE;
 }
 
 int Window(const std::string& caption, const std::string& picturePath, int seconds) {
   HWND window = nullptr;
   for (int waited = 0; waited < seconds * 1000; waited += 100) {
-    window = ::FindWindowA(nullptr, caption.c_str());
+    window = ::FindWindowW(nullptr, Wide(caption).c_str());
     if (window && ::IsWindowVisible(window)) break;
     window = nullptr;
     ::Sleep(100);
@@ -93,8 +97,9 @@ int Window(const std::string& caption, const std::string& picturePath, int secon
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(Narrow(argv[i]));
   if (args.size() == 2 && args[0] == "version") return Version(args[1]);
   if (args.size() == 4 && args[0] == "window")
     return Window(args[1], args[2], std::atoi(args[3].c_str()));

@@ -146,7 +146,7 @@ TEST_F(DriveWindowTest, TheCloseBoxAbortsAndYesYesFixesAtOnce) {
   const auto seen = Answering({{"Morvanta Pro Scan alert", MessageAnswer::Yes},
                                {"Question", MessageAnswer::Yes},
                                {"Information", MessageAnswer::Ok}},
-                              [&] { ::SendMessageA(drives.Handle(), WM_CLOSE, 0, 0); });
+                              [&] { ::SendMessageW(drives.Handle(), WM_CLOSE, 0, 0); });
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[1], "Do you want to clean active virus alerts?");
   EXPECT_EQ(seen[2].substr(0, 27), "1 alerts have been cleaned!");

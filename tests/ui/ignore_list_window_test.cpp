@@ -35,7 +35,7 @@ std::optional<POINT> MenuItemCentre(HWND window, HMENU menu, int index) {
 std::future<bool> ClickWhenOpen(HMENU menu, int item) {
   return std::async(std::launch::async, [menu, item] {
     for (int waited = 0; waited < 5000; waited += 20) {
-      HWND open = ::FindWindowA("#32768", nullptr);
+      HWND open = ::FindWindowW(L"#32768", nullptr);
       if (open && ::IsWindowVisible(open)) {
         ::Sleep(150);  // let it finish drawing
         if (auto at = MenuItemCentre(nullptr, menu, item)) return ClickAt(*at);
@@ -83,7 +83,7 @@ class IgnoreListWindowTest : public ::testing::Test {
       for (int waited = 0; waited < 3000 && !done(); waited += 20) Pump(20);
       if (second.valid()) second.get();
       // A menu the item click missed stays open: close it before trying again.
-      if (!done()) ::SendMessageA(w.Handle(), WM_CANCELMODE, 0, 0);
+      if (!done()) ::SendMessageW(w.Handle(), WM_CANCELMODE, 0, 0);
     }
     return done();
   }
@@ -155,7 +155,7 @@ TEST_F(IgnoreListWindowTest, FoldersAddedByTheMenuShowAndTheCheckedOnesGoByThePo
   RECT list = {};
   ::GetWindowRect(w.List1.Handle(), &list);
   auto clicked = ClickWhenOpen(w.PopupMenu1.Handle(), 0);
-  ::PostMessageA(w.Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w.List1.Handle()),
+  ::PostMessageW(w.Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w.List1.Handle()),
                  MAKELPARAM(list.left + 40, list.top + 40));
   for (int waited = 0; waited < 5000 && m_.dialogs.Shown().size() < 2; waited += 20) Pump(20);
   EXPECT_TRUE(clicked.get());
@@ -169,7 +169,7 @@ TEST_F(IgnoreListWindowTest, FoldersAddedByTheMenuShowAndTheCheckedOnesGoByThePo
   EXPECT_EQ(Captions(w.List1), std::vector<std::string>{"C:\\Tools;"});
 
   // Closed with the window's own close box, then shown again: the line is read back.
-  ::PostMessageA(w.Handle(), WM_CLOSE, 0, 0);
+  ::PostMessageW(w.Handle(), WM_CLOSE, 0, 0);
   for (int waited = 0; waited < 3000 && w.IsVisible(); waited += 20) Pump(20);
   ASSERT_FALSE(w.IsVisible());
   EXPECT_EQ(Read("FileIgnoreL.fil"), "1\r\nFolder\r\nC:\\Tools;\r\n\r\n\r\n0\r\n0\r\n0\r\n1\r\n");
@@ -177,6 +177,27 @@ TEST_F(IgnoreListWindowTest, FoldersAddedByTheMenuShowAndTheCheckedOnesGoByThePo
   Shown();
   EXPECT_EQ(Captions(w.List1), std::vector<std::string>{"C:\\Tools;"});
   EXPECT_EQ(w.List2.ItemCount(), 1);
+}
+
+// A folder in any script is stored as its UTF-8 bytes and shown again the same.
+TEST_F(IgnoreListWindowTest, AFolderInAnyScriptIsStoredAndShownAsChosen) {
+  const std::vector<std::string> folders = {"C:\\Пётр\\папка", "D:\\资料\\照片",
+                                            "E:\\Crème\\\xF0\x9F\x98\x80"};
+  TFormIG& w = Shown();
+  std::vector<std::string> shown;
+  std::string stored = std::to_string(folders.size()) + "\r\n";
+  for (const std::string& folder : folders) {
+    m_.dialogs.QueueFolderChoice(folder);
+    w.Addfoldertoignorelist1Click();
+    shown.push_back(folder + ";");
+    stored += "Folder\r\n" + folder + ";\r\n\r\n\r\n0\r\n0\r\n0\r\n1\r\n";
+  }
+  EXPECT_EQ(Captions(w.List1), shown);
+  w.Close1Click();
+  EXPECT_EQ(Read("FileIgnoreL.fil"), stored);
+  session_->Ignore().files.clear();
+  Shown();
+  EXPECT_EQ(Captions(w.List1), shown);
 }
 
 }  // namespace

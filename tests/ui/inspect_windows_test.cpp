@@ -293,10 +293,10 @@ TEST_F(InspectWindowsTest, EmptyPlacesShowThePlaceholderAndItsClickDoesNothing) 
 }
 
 TEST_F(InspectWindowsTest, TheTrapMessageEndsTheApplication) {
-  ::SendMessageA(app_->ToolWindow().Handle(), TfrmMain::kEndApplicationMessage, 0, 0);
+  ::SendMessageW(app_->ToolWindow().Handle(), TfrmMain::kEndApplicationMessage, 0, 0);
   MSG m;
   bool quit = false;
-  while (::PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+  while (::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
     if (m.message == WM_QUIT) quit = true;
   EXPECT_TRUE(quit);
 }

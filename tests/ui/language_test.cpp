@@ -9,6 +9,7 @@
 #include "app/language_setting.h"
 #include "database/container.h"
 #include "platform/fake/fake_dialogs.h"
+#include "platform/fake/fake_platform.h"
 #include "platform/win32/message_box_robot.h"
 #include "platform/win32/win32_platform.h"
 #include "ui/application.h"
@@ -21,9 +22,7 @@ using test_util::Screenshot;
 
 // The folder of this test program, where the build puts "Languages\Deutsch.vlng".
 std::string BinFolder() {
-  char path[MAX_PATH] = {};
-  ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder(path);
+  const std::string folder = test_util::ModulePath();
   return folder.substr(0, folder.rfind('\\') + 1);
 }
 
@@ -77,8 +76,8 @@ TEST_F(LanguageStartTest, TheSavedGermanShowsInCaptionsAndMessages) {
   ASSERT_TRUE(app::WriteLanguageSetting(p_.registry, "Deutsch.vlng"));
   Start();
   TForm1& main = app_->Main();
-  EXPECT_EQ(main.Button4.Text(), "Auf Viren pr\xfc" "fen");
-  EXPECT_EQ(main.Button17.Text(), "Schlie\xdf" "en");
+  EXPECT_EQ(main.Button4.Text(), "Auf Viren pr\xc3\xbc" "fen");
+  EXPECT_EQ(main.Button17.Text(), "Schlie\xc3\x9f" "en");
   EXPECT_EQ(main.Label2.Text().rfind("Last update", 0), std::string::npos);  // the date label
   EXPECT_EQ(app_->Chooser().titleLabel.Text(), "Willkommen bei Morvanta Pro");
   EXPECT_EQ(app_->ToolWindow().PopupMenu1.ItemText(TfrmMain::kRemoveCommand),
@@ -98,7 +97,7 @@ TEST_F(LanguageStartTest, TheSavedGermanShowsInCaptionsAndMessages) {
   });
   main.Button4.Click();
   const std::string text = user.get();
-  EXPECT_NE(text.find("M\xf6" "chten Sie Ihren Computer auf Viren"), std::string::npos) << text;
+  EXPECT_NE(text.find("M\xc3\xb6" "chten Sie Ihren Computer auf Viren"), std::string::npos) << text;
 }
 
 TEST_F(LanguageStartTest, WithoutAUsableSettingTheBuiltInTextsStay) {
@@ -146,14 +145,14 @@ TEST_F(LanguageStartTest, TheLanguageWindowListsAppliesSavesAndRestarts) {
   // A click on the file enables "Apply", which remembers it, applies it and closes.
   app_->Show(WindowId::Language);
   window.List1.Select(0);
-  ::SendMessageA(window.Handle(), WM_COMMAND, MAKEWPARAM(10, LBN_SELCHANGE),
+  ::SendMessageW(window.Handle(), WM_COMMAND, MAKEWPARAM(10, LBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(window.List1.Handle()));
   ASSERT_TRUE(window.xpButton1.IsEnabled());
   window.xpButton1.Click();
   EXPECT_FALSE(window.IsVisible());
   EXPECT_EQ(app::ReadLanguageSetting(p_.registry), "Deutsch.vlng");
-  EXPECT_EQ(app_->Main().Button4.Text(), "Auf Viren pr\xfc" "fen");
-  EXPECT_EQ(window.xpButton1.Text(), "\xdc" "bernehmen");
+  EXPECT_EQ(app_->Main().Button4.Text(), "Auf Viren pr\xc3\xbc" "fen");
+  EXPECT_EQ(window.xpButton1.Text(), "\xc3\x9c" "bernehmen");
   EXPECT_EQ(window.xpButton3.Text(), "Standardsprache speichern");
   EXPECT_EQ(session_->Catalog().Text(common::Msg::Error), "Fehler");
   app_->Show(WindowId::Language);
@@ -166,6 +165,27 @@ TEST_F(LanguageStartTest, TheLanguageWindowListsAppliesSavesAndRestarts) {
   window.xpButton2.Click();
   EXPECT_EQ(restarts, 1);
   EXPECT_EQ(app::ReadLanguageSetting(p_.registry), "Default");
+}
+
+// A language file named in any script is listed under its name, and that name is what the
+// setting keeps.
+TEST(LanguageStartOnAFakeMachine, AFileNamedInAnyScriptIsListedAndRemembered) {
+  platform::fake::FakePlatform machine;
+  app::Session session(machine.Get());
+  ASSERT_TRUE(test_util::PutDatabase(machine.files, session.ProgramFile("files.dat"),
+                                     "Thursday, 10.12.2026, Upd 0042   "));
+  const std::string name = "Русский 日本語 Français.vlng";
+  machine.files.PutFile(session.ProgramFile("Languages\\" + name), "not translated yet");
+  Application app(session);
+  ASSERT_TRUE(app.CreateWindows());
+  TFormL& window = app.LanguageWindow();
+  ASSERT_EQ(window.List1.ItemCount(), 1);
+  EXPECT_EQ(window.List1.ItemText(0), name);
+  window.List1.Select(0);
+  ::SendMessageW(window.Handle(), WM_COMMAND, MAKEWPARAM(10, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(window.List1.Handle()));
+  window.xpButton1.Click();
+  EXPECT_EQ(app::ReadLanguageSetting(machine.registry), name);
 }
 
 }  // namespace

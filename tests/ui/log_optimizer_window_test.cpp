@@ -74,7 +74,7 @@ TEST_F(LogOptimizerWindowTest, SwitchesBuildOpenAndAbort) {
   TForm1& main = app_->Main();
   ASSERT_TRUE(w.IsVisible());
   EXPECT_EQ(w.Caption(), "Log Optimizer");
-  EXPECT_TRUE(::GetWindowLongA(w.Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_TRUE(::GetWindowLongW(w.Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
   EXPECT_EQ(w.GroupBox1.Text(), "Build log about");
   EXPECT_EQ(w.xpButton1.Text(), "Build log");
   EXPECT_EQ(w.xpButton2.Text(), "Cancel");
@@ -121,7 +121,7 @@ TEST_F(LogOptimizerWindowTest, SwitchesBuildOpenAndAbort) {
   w.Show();
   Pump(50);
   m_.dialogs.QueueAnswer(platform::MessageAnswer::Yes);
-  ::PostMessageA(w.Handle(), WM_COMMAND, MAKEWPARAM(w.xpButton1.Id(), BN_CLICKED),
+  ::PostMessageW(w.Handle(), WM_COMMAND, MAKEWPARAM(w.xpButton1.Id(), BN_CLICKED),
                  reinterpret_cast<LPARAM>(w.xpButton1.Handle()));
   w.xpButton1.Click();
   Pump(50);

@@ -68,7 +68,7 @@ class LogUploadWindow : public MainWindowTest {
         if (!box) return seen;
         if (seen.texts.size() == 3) {
           DWORD_PTR unused = 0;
-          seen.answeredWhileWaiting = ::SendMessageTimeoutA(main.Handle(), WM_NULL, 0, 0,
+          seen.answeredWhileWaiting = ::SendMessageTimeoutW(main.Handle(), WM_NULL, 0, 0,
                                                             SMTO_ABORTIFHUNG, 2000, &unused) != 0;
           Screenshot(main.Handle(), "log_upload_message");
         }

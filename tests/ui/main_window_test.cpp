@@ -74,14 +74,14 @@ TEST_F(MainWindowTest, EachWindowRegistersItsComponentsInTheTablesOrder) {
 
 TEST_F(MainWindowTest, TheHintPanelClearsOverAControlWithoutAHint) {
   TForm1& main = app_->Main();
-  ::SendMessageA(main.Button7.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  ::SendMessageW(main.Button7.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
   ASSERT_EQ(main.sb1.PanelText(0), "Update virus database via internet.");
-  ::SendMessageA(main.Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(main.Label2.Handle()),
+  ::SendMessageW(main.Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(main.Label2.Handle()),
                  MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
   EXPECT_EQ(main.sb1.PanelText(0), "");
-  ::SendMessageA(main.Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(main.Button7.Handle()),
+  ::SendMessageW(main.Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(main.Button7.Handle()),
                  MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-  ::SendMessageA(main.Button7.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  ::SendMessageW(main.Button7.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
   EXPECT_EQ(main.sb1.PanelText(0), "Update virus database via internet.");
 }
 
@@ -91,12 +91,12 @@ TEST_F(MainWindowTest, TheTaskBarShowsTheApplicationTitle) {
   HWND appWindow = app_->AppWindow().Handle();
   EXPECT_EQ(app_->AppWindow().Caption(), "Morvanta Pro v4 - SE");
   EXPECT_EQ(::GetWindow(app_->Main().Handle(), GW_OWNER), appWindow);
-  EXPECT_EQ(::GetWindowLongPtrA(appWindow, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
+  EXPECT_EQ(::GetWindowLongPtrW(appWindow, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
 }
 
 TEST_F(MainWindowTest, TheOtherWindowsOpenCentred) {
   RECT area = {};
-  ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
   for (WindowId id : {WindowId::ToolWindow, WindowId::QuarantineManager, WindowId::Chooser}) {
     RECT r = {};
     ::GetWindowRect(app_->Get(id).Handle(), &r);
@@ -113,9 +113,9 @@ TEST_F(MainWindowTest, StatusPanelsAndTheDateTexts) {
   EXPECT_EQ(main.welcomeGroup.Text(), "Welcome");
   EXPECT_TRUE(main.AbortFlag());  // showing the window sets it
 
-  ::SendMessageA(main.Button7.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  ::SendMessageW(main.Button7.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
   EXPECT_EQ(main.sb1.PanelText(0), "Update virus database via internet.");
-  ::SendMessageA(main.Button17.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  ::SendMessageW(main.Button17.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
   EXPECT_EQ(main.sb1.PanelText(0), "Exit program.");
 }
 
@@ -154,7 +154,8 @@ TEST_F(MainWindowTest, AboutPageShowsTheReleaseVersion) {
   main.Button18.Click();
   Pump(20);
   HWND page = ::GetParent(main.aboutTitle.Handle());
-  HWND version = ::FindWindowExA(page, nullptr, WC_STATICA, "Version " MORVANTA_VERSION);
+  HWND version = ::FindWindowExW(page, nullptr, WC_STATICW,
+                                 platform::win32::Wide("Version " MORVANTA_VERSION).c_str());
   ASSERT_NE(version, nullptr);
   EXPECT_TRUE(::IsWindowVisible(version));
   main.Button19.Click();

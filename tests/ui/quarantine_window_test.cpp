@@ -105,8 +105,9 @@ TEST_F(QuarantineWindowTest, TheWelcomePagesButtonShowsTheEntriesTicked) {
   const char* tasks[] = {"Worm.Win32.Netsky", "Trojan-Spy.Win32.Bancos", "Adware.FreeBar"};
   // The task and the time show whole: the text and the list's margins fit the column.
   const auto fits = [&](const std::string& text, int column) {
-    const auto drawn = ::SendMessageA(q.List1.Handle(), LVM_GETSTRINGWIDTHA, 0,
-                                      reinterpret_cast<LPARAM>(text.c_str()));
+    const std::wstring wide = platform::win32::Wide(text);
+    const auto drawn = ::SendMessageW(q.List1.Handle(), LVM_GETSTRINGWIDTHW, 0,
+                                      reinterpret_cast<LPARAM>(wide.c_str()));
     return drawn + 12 <= q.List1.ColumnAt(column).width;
   };
   for (int i = 0; i < 3; ++i) {
@@ -130,9 +131,10 @@ TEST_F(QuarantineWindowTest, TheWelcomePagesButtonShowsTheEntriesTicked) {
     EXPECT_EQ(b.button.Text(), b.caption);
     RECT r = {};
     ::GetWindowRect(b.button.Handle(), &r);
-    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(b.button.Handle(), WM_GETFONT, 0, 0)));
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(b.button.Handle(), WM_GETFONT, 0, 0)));
     SIZE text = {};
-    ::GetTextExtentPoint32A(dc, b.caption, static_cast<int>(std::string(b.caption).size()), &text);
+    const std::wstring caption = platform::win32::Wide(b.caption);
+    ::GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
     ::SelectObject(dc, old);
     EXPECT_LE(text.cx + 12, r.right - r.left) << b.caption;
     RECT window = {};
@@ -238,6 +240,27 @@ TEST_F(QuarantineWindowTest, AddTaskTakesTheDialogsFileOnce) {
   q.xpButton3.Click();
   EXPECT_EQ(m_.dialogs.FileDialogs().size(), 3u);
   EXPECT_EQ(Messages().size(), 2u);
+}
+
+// A file named in any script goes in through the file dialog, shows as it is named, and
+// comes back to the same name.
+TEST_F(QuarantineWindowTest, AFileNamedInAnyScriptIsAddedShownAndRestored) {
+  TForm9& q = Shown();
+  const std::string picked = "C:\\users\\Пётр\\Desktop\\плохой 正常 \xF0\x9F\x98\x80.exe";
+  m_.files.PutFile(picked, "picked by hand");
+  m_.dialogs.QueueFileChoice(picked);
+  q.xpButton3.Click();
+  ASSERT_EQ(q.List1.ItemCount(), 4);
+  EXPECT_EQ(q.List1.ItemText(3), picked);
+  EXPECT_EQ(session_->Quarantine().Index().back().SourcePath, picked);
+
+  ASSERT_TRUE(m_.files.DeleteFile(picked));
+  for (int row = 0; row < 3; ++row) q.List1.SetChecked(row, false);
+  m_.dialogs.QueueAnswer(MessageAnswer::Yes);
+  q.xpButton2.Click();
+  EXPECT_EQ(Read(picked), "picked by hand");
+  EXPECT_EQ(q.List1.ItemText(3), "File restored...");
+  EXPECT_EQ(q.Bar1.PanelText(0), "Restoring " + picked);
 }
 
 TEST_F(QuarantineWindowTest, ClearEmptiesTheListAndShowingAgainReadsTheIndex) {

@@ -126,13 +126,13 @@ CellPixels PixelsOfCell(const WindowPicture& picture, HWND list, int item, int s
   // The first cell without its check box; the others whole.
   cell.left = subItem == 0 ? LVIR_LABEL : LVIR_BOUNDS;
   CellPixels counts;
-  if (!::SendMessageA(list, LVM_GETSUBITEMRECT, item, reinterpret_cast<LPARAM>(&cell))) return counts;
+  if (!::SendMessageW(list, LVM_GETSUBITEMRECT, item, reinterpret_cast<LPARAM>(&cell))) return counts;
   if (subItem == 0) {
     // Only the first column (LVIR_LABEL can run on to the row's end).
     RECT second = {};
     second.top = 1;
     second.left = LVIR_BOUNDS;
-    if (::SendMessageA(list, LVM_GETSUBITEMRECT, item, reinterpret_cast<LPARAM>(&second)))
+    if (::SendMessageW(list, LVM_GETSUBITEMRECT, item, reinterpret_cast<LPARAM>(&second)))
       cell.right = std::min(cell.right, second.left);
   }
   // The list's client area inside the captured window, and the focus frame left out.

@@ -9,8 +9,10 @@
 
 #include "database/container.h"
 #include "platform/files.h"
+#include "platform/win32/wide.h"
 #include "platform/win32/win_api.h"
 #include "ui/screenshot.h"
+#include "ui/window.h"
 
 #include <commctrl.h>
 
@@ -24,14 +26,28 @@ inline bool PutDatabase(platform::Files& files, const std::string& path, const s
   return files.WriteAll(path, packed.data(), packed.size());
 }
 
+// This test program's own path.
+inline std::string ModulePath() {
+  std::wstring path(32768, L'\0');
+  const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  path.resize(length < path.size() ? length : 0);
+  return platform::win32::Narrow(path);
+}
+
+// An environment variable's value; empty when it is not set.
+inline std::string Environment(const char* name) {
+  const wchar_t* value = ::_wgetenv(platform::win32::Wide(name).c_str());
+  return value ? platform::win32::Narrow(value) : std::string();
+}
+
 // Dispatches the pending messages for at least `milliseconds`.
 inline void Pump(DWORD milliseconds) {
   const DWORD start = ::GetTickCount();
   do {
     MSG m;
-    while (::PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    while (::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
       ::TranslateMessage(&m);
-      ::DispatchMessageA(&m);
+      ::DispatchMessageW(&m);
     }
     ::Sleep(10);
   } while (::GetTickCount() - start < milliseconds);
@@ -87,12 +103,12 @@ inline bool ClickCheckBox(HWND list, int item, bool once = false) {
   static DWORD lastClick = 0;
   while (lastClick && ::GetTickCount() - lastClick <= ::GetDoubleClickTime() + 50) Pump(20);
   const HWND root = ::GetAncestor(list, GA_ROOT);
-  ::SendMessageA(list, LVM_ENSUREVISIBLE, item, FALSE);
+  ::SendMessageW(list, LVM_ENSUREVISIBLE, item, FALSE);
   RECT bounds = {};
   bounds.left = LVIR_BOUNDS;
-  if (!::SendMessageA(list, LVM_GETITEMRECT, item, reinterpret_cast<LPARAM>(&bounds))) return false;
+  if (!::SendMessageW(list, LVM_GETITEMRECT, item, reinterpret_cast<LPARAM>(&bounds))) return false;
   const auto checked = [&] {
-    return (::SendMessageA(list, LVM_GETITEMSTATE, item, LVIS_STATEIMAGEMASK) >> 12) == 2;
+    return (::SendMessageW(list, LVM_GETITEMSTATE, item, LVIS_STATEIMAGEMASK) >> 12) == 2;
   };
   const bool before = checked();
   const int y = (bounds.top + bounds.bottom) / 2;
@@ -100,7 +116,7 @@ inline bool ClickCheckBox(HWND list, int item, bool once = false) {
   for (int x = bounds.left; x < bounds.left + 40 && at.x < 0; ++x) {
     LVHITTESTINFO hit = {};
     hit.pt = {x, y};
-    ::SendMessageA(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    ::SendMessageW(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
     if (hit.iItem == item && (hit.flags & LVHT_ONITEMSTATEICON)) at = {x + 2, y};
   }
   if (at.x < 0) return false;
@@ -152,11 +168,28 @@ inline void Screenshot(HWND window, const std::string& name) {
   auto picture = CaptureWindow(window);
   ASSERT_TRUE(picture) << name;
   EXPECT_GT(picture->DistinctColours(), 8u) << name << " looks blank";
-  const char* folder = std::getenv("MORVANTA_SCREENSHOT_DIR");
-  if (!folder) return;
-  ::CreateDirectoryA(folder, nullptr);
-  const std::string path = std::string(folder) + "\\" + name + ".bmp";
+  const std::string folder = Environment("MORVANTA_SCREENSHOT_DIR");
+  if (folder.empty()) return;
+  ::CreateDirectoryW(platform::win32::Wide(folder).c_str(), nullptr);
+  const std::string path = folder + "\\" + name + ".bmp";
   EXPECT_TRUE(SaveWindowBitmap(*picture, path)) << path;
+}
+
+// Brings the window to the front, has it and its controls draw themselves, and saves its
+// picture once two captures in a row agree (what was drawn has reached the screen).
+inline void ScreenshotWhenDrawn(HWND window, const std::string& name) {
+  BringToFront(window);
+  ::RedrawWindow(window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  auto previous = CaptureWindow(window);
+  for (int round = 0; round < 100; ++round) {
+    Pump(20);
+    auto now = CaptureWindow(window);
+    const bool steady = previous && now && previous->pixels == now->pixels;
+    previous = std::move(now);
+    if (steady) break;
+  }
+  Screenshot(window, name);
 }
 
 }  // namespace morvanta::ui::test_util

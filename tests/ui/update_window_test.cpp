@@ -34,9 +34,7 @@ std::string HostText(const std::string& path) {
 }
 
 std::string BinFolder() {
-  char path[MAX_PATH] = {};
-  ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder(path);
+  const std::string folder = test_util::ModulePath();
   return folder.substr(0, folder.rfind('\\') + 1);
 }
 
@@ -51,9 +49,8 @@ HWND OtherProgramsWindow(const std::string& caption) {
         auto& s = *reinterpret_cast<Search*>(data);
         DWORD pid = 0;
         ::GetWindowThreadProcessId(window, &pid);
-        char text[128] = {};
-        ::GetWindowTextA(window, text, sizeof text);
-        if (pid == ::GetCurrentProcessId() || s.caption != text || !::IsWindowVisible(window))
+        if (pid == ::GetCurrentProcessId() || s.caption != WindowText(window) ||
+            !::IsWindowVisible(window))
           return TRUE;
         s.found = window;
         return FALSE;
@@ -139,9 +136,9 @@ class UpdateWindows : public MainWindowTest {
     while (!done() && ::GetTickCount() - start < limit) {
       ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
       MSG m;
-      while (::PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      while (::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
         ::TranslateMessage(&m);
-        ::DispatchMessageA(&m);
+        ::DispatchMessageW(&m);
       }
     }
   }
@@ -244,11 +241,12 @@ TEST_F(UpdateWindows, TheFetchedProgramReplacesTheInstalledOneAndStartsIt) {
   ::GetWindowThreadProcessId(started, &pid);
   HANDLE process = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
   ASSERT_TRUE(process);
-  char image[MAX_PATH] = {};
+  wchar_t wideImage[MAX_PATH] = {};
   DWORD size = MAX_PATH;
-  ASSERT_TRUE(::QueryFullProcessImageNameA(process, 0, image, &size));
+  ASSERT_TRUE(::QueryFullProcessImageNameW(process, 0, wideImage, &size));
+  const std::string image = platform::win32::Narrow(std::wstring_view(wideImage, size));
   EXPECT_TRUE(platform::EqualsNoCase(image, folder_ + "morvanta.exe")) << image;
-  ::PostMessageA(started, WM_CLOSE, 0, 0);
+  ::PostMessageW(started, WM_CLOSE, 0, 0);
   EXPECT_EQ(::WaitForSingleObject(process, 20000), WAIT_OBJECT_0);
   ::CloseHandle(process);
 }

@@ -2,10 +2,6 @@
 // our own methods (Files::DeleteFile would otherwise become DeleteFileA in this file only).
 #pragma once
 
-#if defined(UNICODE) || defined(_UNICODE)
-#error "the Win32 platform code calls the ANSI functions and expects an ANSI build"
-#endif
-
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
