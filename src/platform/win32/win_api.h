@@ -1,10 +1,8 @@
 // windows.h for the Win32 platform code, without the A/W name macros that would rename
-// our own methods (Files::DeleteFile would otherwise become DeleteFileA in this file only).
+// our own methods (Files::DeleteFile would otherwise become DeleteFileW in this file only).
+// The platform code names the wide functions itself and is built with UNICODE, so that a
+// generic name left over takes wide text too.
 #pragma once
-
-#if defined(UNICODE) || defined(_UNICODE)
-#error "the Win32 platform code calls the ANSI functions and expects an ANSI build"
-#endif
 
 #ifndef NOMINMAX
 #define NOMINMAX
