@@ -2,17 +2,22 @@
 #include "platform/text.h"
 
 #include "platform/fake/command_line.h"
+#include "platform/fake/plain_path.h"
+#include "platform/utf8.h"
 
 namespace morvanta::platform::fake {
 namespace {
 
-// What one entry takes in an enumeration buffer: the fixed record and both names.
+// What one entry takes in an enumeration buffer: the fixed record and both names, each in
+// UTF-16 with its NUL.
 constexpr size_t kRecordBytes = 44;
+
+size_t NameBytes(const std::string& name) { return (Utf8ToUtf16(name).size() + 1) * 2; }
 
 }  // namespace
 
 FakeServices::Entry* FakeServices::Find(const std::string& keyName) {
-  auto it = table_.find(AsciiLower(keyName));
+  auto it = table_.find(FoldCase(keyName));
   return it == table_.end() ? nullptr : &it->second;
 }
 
@@ -21,8 +26,8 @@ std::optional<std::vector<ServiceListEntry>> FakeServices::List(size_t bufferByt
   std::vector<ServiceListEntry> entries;
   size_t used = 0;
   for (const auto& s : table_) {
-    used += kRecordBytes + s.second.config.keyName.size() + 1 +
-            s.second.config.displayName.size() + 1;
+    used += kRecordBytes + NameBytes(s.second.config.keyName) +
+            NameBytes(s.second.config.displayName);
     if (used > bufferBytes) break;
     entries.push_back({s.second.config.keyName, s.second.config.displayName,
                        s.second.status.state});
@@ -65,7 +70,7 @@ std::optional<ServiceStatus> FakeServices::QueryStatus(const std::string& keyNam
   }
   if (e->markedForDelete && e->status.state == ServiceState::Stopped) {
     ServiceStatus last = e->status;
-    table_.erase(AsciiLower(keyName));
+    table_.erase(FoldCase(keyName));
     return last;
   }
   return e->status;
@@ -84,7 +89,8 @@ bool FakeServices::RequestStart(const std::string& keyName) {
   Entry* e = managerAvailable_ ? Find(keyName) : nullptr;
   if (!e || e->markedForDelete || e->config.startType == StartType::Disabled) return false;
   if (e->status.state != ServiceState::Stopped) return false;
-  if (!files_.FileExists(ProgramOf(e->config.binaryPath))) return false;
+  const std::string program = ProgramOf(e->config.binaryPath);
+  if (!FitsPlainPath(program) || !files_.FileExists(program)) return false;
   BeginTransition(*e, ServiceState::StartPending, ServiceState::Running);
   return true;
 }
@@ -108,7 +114,7 @@ bool FakeServices::Create(const NewService& service) {
   Entry e;
   e.config = service;
   if (e.config.displayName.empty()) e.config.displayName = service.keyName;
-  table_[AsciiLower(service.keyName)] = e;
+  table_[FoldCase(service.keyName)] = e;
   return true;
 }
 
@@ -117,7 +123,7 @@ bool FakeServices::Delete(const std::string& keyName) {
   if (!e || e->markedForDelete) return false;
   // A running service stays listed, marked for deletion, until it stops.
   if (e->status.state == ServiceState::Stopped)
-    table_.erase(AsciiLower(keyName));
+    table_.erase(FoldCase(keyName));
   else
     e->markedForDelete = true;
   return true;

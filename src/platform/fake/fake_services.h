@@ -51,7 +51,7 @@ class FakeServices : public Services {
   void BeginTransition(Entry& e, ServiceState pending, ServiceState target);
 
   Files& files_;
-  std::map<std::string, Entry> table_;  // by lower-case key name
+  std::map<std::string, Entry> table_;  // by key name, case folded
   bool managerAvailable_ = true;
 };
 
