@@ -1,6 +1,6 @@
-// The places where the system still takes a path only in its plain form, shorter than
-// MAX_PATH (260 UTF-16 code units with the NUL) even where the file calls reach further:
-// the program a process or a service starts from, and the target a shortcut holds.
+// Where the system still takes a path only shorter than MAX_PATH (260 UTF-16 code units
+// with the NUL), though the file calls reach further: the program a process or a service
+// starts from, and the target a shortcut holds.
 #pragma once
 
 #include <string>

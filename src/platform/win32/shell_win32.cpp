@@ -86,8 +86,16 @@ std::optional<std::string> Win32Shell::ShortcutTarget(const std::string& linkPat
   if (!file || FAILED(file.Get()->Load(LongPath(linkPath).c_str(), STGM_READ)))
     return std::nullopt;
   std::wstring target(kLongestPath, L'\0');
-  if (FAILED(link.Get()->GetPath(target.data(), kLongestPath, nullptr, SLGP_UNCPRIORITY)))
-    return std::nullopt;
+  // The link's item list holds the target in UTF-16 and at any length; its path field is
+  // what a link without one has (Wine keeps that field in the ANSI code page, and only to
+  // MAX_PATH).
+  PidlHandle items;
+  if (FAILED(link.Get()->GetIDList(items.Put())) || !items ||
+      !::SHGetPathFromIDListEx(items.Get(), target.data(), kLongestPath, GPFIDL_DEFAULT)) {
+    target.assign(kLongestPath, L'\0');
+    if (FAILED(link.Get()->GetPath(target.data(), kLongestPath, nullptr, SLGP_UNCPRIORITY)))
+      return std::nullopt;
+  }
   std::string text = Trimmed(Narrow(target.c_str(), target.size()));
   if (text.empty()) return std::nullopt;
   return text;
@@ -96,14 +104,12 @@ std::optional<std::string> Win32Shell::ShortcutTarget(const std::string& linkPat
 bool Win32Shell::CreateShortcut(const std::string& linkPath, const std::string& target) {
   ComInit com;
   if (!com.Usable()) return false;
+  // A target of MAX_PATH or more is taken without a word, and the link saved with it reads
+  // back broken: no such link is made.
+  const std::wstring path = Wide(target);
+  if (path.size() >= MAX_PATH) return false;
   ComPtr<IShellLinkW> link = NewShellLink();
-  if (!link || FAILED(link.Get()->SetPath(Wide(target).c_str()))) return false;
-  // A target the link cannot hold (one of MAX_PATH or more) is taken without a word and read
-  // back empty: such a link is not made.
-  std::wstring held(kLongestPath, L'\0');
-  if (link.Get()->GetPath(held.data(), kLongestPath, nullptr, SLGP_UNCPRIORITY) != S_OK ||
-      held[0] == L'\0')
-    return false;
+  if (!link || FAILED(link.Get()->SetPath(path.c_str()))) return false;
   ComPtr<IPersistFile> file = PersistFileOf(link.Get());
   return file && SUCCEEDED(file.Get()->Save(LongPath(linkPath).c_str(), TRUE));
 }
