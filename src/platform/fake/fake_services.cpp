@@ -17,7 +17,7 @@ size_t NameBytes(const std::string& name) { return (Utf8ToUtf16(name).size() + 1
 }  // namespace
 
 FakeServices::Entry* FakeServices::Find(const std::string& keyName) {
-  auto it = table_.find(FoldCase(keyName));
+  auto it = table_.find(AsciiLower(keyName));
   return it == table_.end() ? nullptr : &it->second;
 }
 
@@ -38,7 +38,8 @@ std::optional<std::vector<ServiceListEntry>> FakeServices::List(size_t bufferByt
 std::string FakeServices::KeyNameOf(const std::string& displayName) {
   if (!managerAvailable_) return "";
   for (const auto& s : table_)
-    if (EqualsNoCase(s.second.config.displayName, displayName)) return s.second.config.keyName;
+    if (AsciiLower(s.second.config.displayName) == AsciiLower(displayName))
+      return s.second.config.keyName;
   return "";
 }
 
@@ -70,7 +71,7 @@ std::optional<ServiceStatus> FakeServices::QueryStatus(const std::string& keyNam
   }
   if (e->markedForDelete && e->status.state == ServiceState::Stopped) {
     ServiceStatus last = e->status;
-    table_.erase(FoldCase(keyName));
+    table_.erase(AsciiLower(keyName));
     return last;
   }
   return e->status;
@@ -114,7 +115,7 @@ bool FakeServices::Create(const NewService& service) {
   Entry e;
   e.config = service;
   if (e.config.displayName.empty()) e.config.displayName = service.keyName;
-  table_[FoldCase(service.keyName)] = e;
+  table_[AsciiLower(service.keyName)] = e;
   return true;
 }
 
@@ -123,7 +124,7 @@ bool FakeServices::Delete(const std::string& keyName) {
   if (!e || e->markedForDelete) return false;
   // A running service stays listed, marked for deletion, until it stops.
   if (e->status.state == ServiceState::Stopped)
-    table_.erase(FoldCase(keyName));
+    table_.erase(AsciiLower(keyName));
   else
     e->markedForDelete = true;
   return true;
