@@ -146,20 +146,18 @@ std::string FakeFiles::FullPath(const std::string& path) const {
   }
   // Collapse doubled separators and resolve "." and "..".
   std::vector<std::string> parts;
-  std::string part;
-  for (size_t i = 3; i <= p.size(); ++i) {
-    if (i == p.size() || p[i] == '\\') {
-      if (part == "..") {
-        if (!parts.empty()) parts.pop_back();
-      } else if (!part.empty() && part != ".") {
-        // Windows drops blanks and dots at the end of a name: "a.exe " opens "a.exe".
-        size_t keep = part.find_last_not_of(" .");
-        if (keep != std::string::npos) parts.push_back(part.substr(0, keep + 1));
-      }
-      part.clear();
-    } else {
-      part += p[i];
+  for (size_t start = 3; start <= p.size();) {
+    size_t end = p.find('\\', start);
+    if (end == std::string::npos) end = p.size();
+    const std::string part = p.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      // Windows drops blanks and dots at the end of a name: "a.exe " opens "a.exe".
+      size_t keep = part.find_last_not_of(" .");
+      if (keep != std::string::npos) parts.push_back(part.substr(0, keep + 1));
     }
+    start = end + 1;
   }
   std::string full = p.substr(0, 3);
   for (size_t i = 0; i < parts.size(); ++i) full += (i ? "\\" : "") + parts[i];
@@ -169,6 +167,7 @@ std::string FakeFiles::FullPath(const std::string& path) const {
 std::string FakeFiles::ThroughLinks(std::string full) const {
   // A folder link on the way leads into its target, as the system's path lookup does; the
   // last name is left alone, so a link itself is still the link.
+  if (!madeLinks_) return full;
   for (int hops = 0; hops < 32; ++hops) {
     bool followed = false;
     for (size_t slash = full.find('\\', 3); slash != std::string::npos;
@@ -249,6 +248,7 @@ void FakeFiles::MakeFolderLink(const std::string& link, const std::string& targe
   node->attributes = attr::Directory | attr::ReparsePoint;
   node->lastWrite = clock_;
   node->linkTarget = FullPath(target);
+  madeLinks_ = true;
   nodes_[Key(full)] = node;
 }
 

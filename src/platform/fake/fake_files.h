@@ -105,6 +105,8 @@ class FakeFiles : public Files {
   int utcOffsetMinutes_ = 0;
   std::vector<std::string> restartDeletes_;
   bool administrator_ = true;
+  // No path needs looking through for links until one is made.
+  bool madeLinks_ = false;
 };
 
 }  // namespace morvanta::platform::fake
