@@ -13,8 +13,9 @@ namespace {
 using GetModuleFileNameExFn = DWORD(WINAPI*)(HANDLE, HMODULE, LPWSTR, DWORD);
 using QueryFullProcessImageNameFn = BOOL(WINAPI*)(HANDLE, DWORD, LPWSTR, PDWORD);
 
-// The longest path the wide calls can return: 32767 characters and the NUL.
-constexpr DWORD kLongestPath = 32768;
+// Image names are asked for in buffers of these sizes, doubled in between; a path is at most
+// 32767 characters, so the last one holds any.
+constexpr DWORD kFirstBuffer = 512, kLastBuffer = 65536;
 
 template <typename Fn>
 Fn LookUp(HMODULE module, const char* name) {
@@ -47,7 +48,7 @@ const Psapi& PsapiFunctions() {
 // name that fills the buffer is asked for again with a larger one.
 std::optional<std::string> ModuleImagePath(const Psapi& psapi, HANDLE process) {
   if (!psapi.getModuleFileNameEx) return std::nullopt;
-  for (DWORD size = MAX_PATH; size <= kLongestPath; size *= 2) {
+  for (DWORD size = kFirstBuffer; size <= kLastBuffer; size *= 2) {
     std::wstring path(size, L'\0');
     const DWORD length = psapi.getModuleFileNameEx(process, nullptr, path.data(), size);
     if (length == 0) return std::nullopt;
@@ -59,7 +60,7 @@ std::optional<std::string> ModuleImagePath(const Psapi& psapi, HANDLE process) {
 // The kernel's name of the image; the call fails on a buffer that is too small.
 std::optional<std::string> KernelImagePath(const Psapi& psapi, HANDLE process) {
   if (!psapi.queryFullProcessImageName) return std::nullopt;
-  for (DWORD size = MAX_PATH; size <= kLongestPath; size *= 2) {
+  for (DWORD size = kFirstBuffer; size <= kLastBuffer; size *= 2) {
     std::wstring path(size, L'\0');
     DWORD length = size;
     if (psapi.queryFullProcessImageName(process, 0, path.data(), &length) && length < size)
