@@ -25,6 +25,7 @@
 #include "app/session.h"
 #include "common/memory_views.h"
 #include "platform/win32/handle.h"
+#include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win_api.h"
 #include "runs/full_drive_scan.h"
@@ -60,9 +61,9 @@ class PeekPump : public common::MessagePump {
  public:
   void ProcessPendingMessages() override {
     MSG message;
-    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       ::TranslateMessage(&message);
-      ::DispatchMessageA(&message);
+      ::DispatchMessageW(&message);
     }
   }
 };
@@ -70,14 +71,16 @@ class PeekPump : public common::MessagePump {
 class LabelText : public common::TextLine {
  public:
   LabelText()
-      : window_(::CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW, 0, 0, 400, 40, nullptr,
+      : window_(::CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 400, 40, nullptr,
                                   nullptr, nullptr, nullptr)) {}
   ~LabelText() override {
     if (window_) ::DestroyWindow(window_);
   }
   LabelText(const LabelText&) = delete;
   LabelText& operator=(const LabelText&) = delete;
-  void SetText(const std::string& t) override { ::SetWindowTextA(window_, t.c_str()); }
+  void SetText(const std::string& t) override {
+    ::SetWindowTextW(window_, platform::win32::Wide(t).c_str());
+  }
 
  private:
   HWND window_;
@@ -100,27 +103,28 @@ std::string FileName(size_t i) {
   return name;
 }
 
-// The bare walk: every folder listed with FindFirstFileA/FindNextFileA, names beginning with
+// The bare walk: every folder listed with FindFirstFileW/FindNextFileW, names beginning with
 // "." and folder links not entered, as the scan walks; files counted and their sizes added up.
+// It keeps its paths wide, as a program of its own would; the scan pays for its UTF-8.
 size_t BareWalk(const std::string& root, uint64_t& bytes) {
   size_t files = 0;
-  std::vector<std::string> pending{root + "\\"};
+  std::vector<std::wstring> pending{platform::win32::Wide(root) + L"\\"};
   while (!pending.empty()) {
-    const std::string folder = std::move(pending.back());
+    const std::wstring folder = std::move(pending.back());
     pending.pop_back();
-    WIN32_FIND_DATAA data;
-    platform::win32::FindHandle find(::FindFirstFileA((folder + "*.*").c_str(), &data));
+    WIN32_FIND_DATAW data;
+    platform::win32::FindHandle find(::FindFirstFileW((folder + L"*.*").c_str(), &data));
     if (!find) continue;
     do {
       if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        if (data.cFileName[0] == '.' || (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        if (data.cFileName[0] == L'.' || (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
           continue;
-        pending.push_back(folder + data.cFileName + "\\");
+        pending.push_back(folder + data.cFileName + L"\\");
         continue;
       }
       ++files;
       bytes += static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
-    } while (::FindNextFileA(find.Get(), &data));
+    } while (::FindNextFileW(find.Get(), &data));
   }
   return files;
 }

@@ -24,7 +24,8 @@ class Processes {
   // Ends a process with exit code 0. The termination call's result: nonzero on success,
   // 0 when it failed or the process could not be opened.
   virtual int Terminate(uint32_t pid) = 0;
-  // Starts a program with a command line; its identifier, or nothing.
+  // Starts a program with a command line; its identifier, or nothing. The system starts a
+  // program only from a path shorter than MAX_PATH.
   virtual std::optional<uint32_t> Start(const std::string& commandLine) = 0;
   // Waits until the process has ended; false when it still runs after `milliseconds`.
   virtual bool WaitForExit(uint32_t pid, uint32_t milliseconds) = 0;

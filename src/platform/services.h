@@ -63,7 +63,8 @@ class Services {
   virtual std::string KeyNameOf(const std::string& displayName) = 0;
   virtual ConfigQuery QueryConfig(const std::string& keyName) = 0;
   virtual std::optional<ServiceStatus> QueryStatus(const std::string& keyName) = 0;
-  // Asks the manager to start (no arguments) or stop the service; true when it accepted.
+  // Asks the manager to start (no arguments) or stop the service; true when it accepted. A
+  // service whose program lies at a path of MAX_PATH or more is registered, but never starts.
   virtual bool RequestStart(const std::string& keyName) = 0;
   virtual bool RequestStop(const std::string& keyName) = 0;
   virtual bool ChangeStartType(const std::string& keyName, StartType type) = 0;

@@ -17,7 +17,8 @@ class Shell {
   virtual bool ShowProperties(const std::string& path, WindowHandle owner) = 0;
   // The target path of a shell link (".lnk"); nothing when the file does not load as one.
   virtual std::optional<std::string> ShortcutTarget(const std::string& linkPath) = 0;
-  // Makes a shell link: for the tests and the tools.
+  // Makes a shell link: for the tests and the tools. A link holds a target only shorter than
+  // MAX_PATH; false for a longer one.
   virtual bool CreateShortcut(const std::string& linkPath, const std::string& target) = 0;
 };
 

@@ -5,23 +5,39 @@
 // SECONDS makes it end by itself after that long, so a failed test cannot leave it running.
 // --lock PATH holds PATH open for writing (others may only read) while it sleeps.
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <cwchar>
+#include <memory>
 
 #include "platform/win32/handle.h"
 
+#include <shellapi.h>
+
 using morvanta::platform::win32::FileHandle;
 
-int main(int argc, char** argv) {
+namespace {
+
+struct ArgumentsFree {
+  void operator()(wchar_t** arguments) const { ::LocalFree(arguments); }
+};
+
+}  // namespace
+
+// The arguments are read wide, so a path outside the ANSI code page arrives whole.
+int main() {
+  int argc = 0;
+  const std::unique_ptr<wchar_t*, ArgumentsFree> owned(
+      ::CommandLineToArgvW(::GetCommandLineW(), &argc));
+  wchar_t** argv = owned.get();
+  if (!argv) return 2;
   long seconds = -1;
-  const char* lockPath = nullptr;
+  const wchar_t* lockPath = nullptr;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--lock") == 0 && i + 1 < argc) {
+    if (std::wcscmp(argv[i], L"--lock") == 0 && i + 1 < argc) {
       lockPath = argv[++i];
     } else {
-      char* end = nullptr;
-      long value = std::strtol(argv[i], &end, 10);
-      if (end == argv[i] || *end != '\0' || value < 0) {
+      wchar_t* end = nullptr;
+      long value = std::wcstol(argv[i], &end, 10);
+      if (end == argv[i] || *end != L'\0' || value < 0) {
         std::fprintf(stderr, "usage: sleeper [SECONDS] [--lock PATH]\n");
         return 2;
       }
@@ -31,10 +47,10 @@ int main(int argc, char** argv) {
 
   FileHandle lock;
   if (lockPath) {
-    lock.Reset(::CreateFileA(lockPath, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+    lock.Reset(::CreateFileW(lockPath, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!lock) {
-      std::fprintf(stderr, "sleeper: cannot open %s (error %lu)\n", lockPath, ::GetLastError());
+      std::fprintf(stderr, "sleeper: cannot open the file to hold (error %lu)\n", ::GetLastError());
       return 1;
     }
   }

@@ -5,11 +5,13 @@
 
 #include "platform/win32/handle.h"
 
+#include <shellapi.h>
+
 namespace {
 
 using morvanta::platform::win32::KernelHandle;
 
-std::string g_name;
+std::wstring g_name;
 SERVICE_STATUS_HANDLE g_statusHandle = nullptr;  // owned by the manager, never closed
 KernelHandle g_stopEvent;
 DWORD g_checkPoint = 0;
@@ -33,12 +35,12 @@ void WINAPI Control(DWORD control) {
   }
 }
 
-void WINAPI ServiceMain(DWORD argc, char** argv) {
+void WINAPI ServiceMain(DWORD argc, wchar_t** argv) {
   if (argc > 0 && argv[0] && argv[0][0]) g_name = argv[0];
-  g_statusHandle = ::RegisterServiceCtrlHandlerA(g_name.c_str(), Control);
+  g_statusHandle = ::RegisterServiceCtrlHandlerW(g_name.c_str(), Control);
   if (!g_statusHandle) return;
   Report(SERVICE_START_PENDING, 2000);
-  g_stopEvent.Reset(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  g_stopEvent.Reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!g_stopEvent) {
     Report(SERVICE_STOPPED);
     return;
@@ -50,12 +52,16 @@ void WINAPI ServiceMain(DWORD argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc > 1) g_name = argv[1];
+int main() {
+  int argc = 0;
+  if (wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc)) {
+    if (argc > 1) g_name = argv[1];
+    ::LocalFree(argv);
+  }
   // An own-process service may register under the empty name.
-  char emptyName[] = "";
-  SERVICE_TABLE_ENTRYA table[] = {{emptyName, ServiceMain}, {nullptr, nullptr}};
-  if (!::StartServiceCtrlDispatcherA(table)) {
+  wchar_t emptyName[] = L"";
+  SERVICE_TABLE_ENTRYW table[] = {{emptyName, ServiceMain}, {nullptr, nullptr}};
+  if (!::StartServiceCtrlDispatcherW(table)) {
     std::fprintf(stderr, "test_service: not started by the service manager (error %lu)\n",
                  ::GetLastError());
     return 1;

@@ -123,6 +123,41 @@ TEST(FakeFiles, AFailedOpenSaysWhy) {
   EXPECT_EQ(files.LastErrorText(), "The system cannot find the file specified.");
 }
 
+// Windows counts names in UTF-16 code units; Wine's names end at 255 UTF-8 bytes on Linux,
+// and it makes a file "a:b" where Windows names a stream of "a", so these show only here.
+TEST(FakeFiles, NamesAreMeasuredAsWindowsMeasuresThem) {
+  FakeFiles files;
+  ASSERT_TRUE(files.CreateDirectory("C:\\x"));
+  std::string emoji;  // U+1F600: two units, four bytes
+  for (int i = 0; i < 127; ++i) emoji += "\xF0\x9F\x98\x80";
+  EXPECT_TRUE(files.WriteAll("C:\\x\\" + emoji + "a", "254 + 1 units, 509 bytes"));
+  EXPECT_FALSE(files.WriteAll("C:\\x\\" + emoji + "ab", "256 units"));
+  EXPECT_EQ(files.LastErrorText(), "The filename or extension is too long.");
+  EXPECT_FALSE(files.WriteAll("C:\\x\\a:b", "a stream, never a name"));
+  EXPECT_EQ(files.LastErrorText(), "The filename, directory name, or volume label syntax is incorrect.");
+  EXPECT_FALSE(files.CreateDirectory("C:\\x\\a:b"));
+
+  // Folders to 32767 units in the "\\?\" form, and nothing below them.
+  std::string deep = "C:\\x";
+  while (deep.size() + 4 + 1 + 255 <= 32767) {
+    deep += "\\" + std::string(255, 'd');
+    ASSERT_TRUE(files.CreateDirectory(deep)) << deep.size();
+  }
+  const size_t room = 32767 - 4 - deep.size() - 1;
+  EXPECT_TRUE(files.WriteAll(deep + "\\" + std::string(room, 'f'), "the last name that fits"));
+  EXPECT_FALSE(files.WriteAll(deep + "\\" + std::string(room + 1, 'f'), "one unit too long"));
+}
+
+// The manager's buffer holds each name in UTF-16 with its NUL.
+TEST(FakeServices, ListingCountsNamesInUtf16) {
+  FakePlatform machine;
+  const std::string name = "\xF0\x9F\x98\x80\xD0\x96";  // 😀Ж: three units, six bytes
+  ASSERT_TRUE(machine.services.Create({name, name, "C:\\svc.exe", StartType::Manual}));
+  const size_t record = 44 + 2 * (3 + 1) * 2;
+  EXPECT_EQ(machine.services.List(record)->size(), 1u);
+  EXPECT_EQ(machine.services.List(record - 1)->size(), 0u);
+}
+
 TEST(FakeRegistry, DeniedKeysRefuseWriters) {
   FakePlatform machine;
   machine.registry.CreateKey(RegRoot::LocalMachine, "SYSTEM\\Locked");

@@ -4,6 +4,7 @@
 
 #include "contract_test.h"
 #include "platform/text.h"
+#include "test_paths.h"
 
 namespace morvanta::testing {
 namespace {
@@ -282,6 +283,200 @@ TEST_P(FilesContract, WriteTimesConvertToLocalDosTime) {
   EXPECT_EQ((*fixed & 0x1F) * 2, 30u);        // seconds, in steps of two
   EXPECT_FALSE(f.ToLocalDosDateTime(0));      // 1601 is before DOS time begins
   EXPECT_FALSE(f.LastWriteTime(M().ScratchPath("missing.txt")));
+}
+
+// Names in Cyrillic, CJK, beyond U+FFFF and with accents, each with a spelling in other
+// letter case that names the same file.
+struct NamedFile {
+  const char* name;
+  const char* otherCase;
+};
+constexpr NamedFile kNamesOutsideAscii[] = {
+    {"\xD0\xBF\xD0\xBB\xD0\xBE\xD1\x85\xD0\xBE\xD0\xB9.exe",  // плохой.exe
+     "\xD0\x9F\xD0\x9B\xD0\x9E\xD0\xA5\xD0\x9E\xD0\x99.EXE"},  // ПЛОХОЙ.EXE
+    {"\xE6\xAD\xA3\xE5\xB8\xB8.txt", "\xE6\xAD\xA3\xE5\xB8\xB8.TXT"},  // 正常.txt
+    {"\xF0\x9F\x98\x80.bin", "\xF0\x9F\x98\x80.BIN"},                  // 😀.bin
+    {"Caf\xC3\xA9", "CAF\xC3\x89"},                                      // Café, CAFÉ
+    {"M\xC3\xBCller.dat", "m\xC3\x9CLLER.DAT"},                           // Müller.dat
+};
+const std::string kFolder = "\xD0\xBF\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0";  // папка
+
+TEST_P(FilesContract, NamesOutsideAsciiComeBackExactly) {
+  auto& f = P().files;
+  const std::string folder = M().ScratchPath(kFolder);
+  ASSERT_TRUE(f.CreateDirectory(folder));
+  std::set<std::string> expected = {".", ".."};
+  for (const auto& n : kNamesOutsideAscii) {
+    const std::string path = folder + "\\" + n.name;
+    ASSERT_TRUE(f.WriteAll(path, std::string("content of ") + n.name)) << n.name;
+    expected.insert(n.name);
+  }
+  auto listed = f.List(folder + "\\*");
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(Names(*listed), expected);
+  for (const auto& n : kNamesOutsideAscii) {
+    const std::string path = folder + "\\" + n.otherCase;
+    const std::string content = std::string("content of ") + n.name;
+    EXPECT_EQ(Text(f.ReadAll(path)), content) << n.otherCase;
+    auto view = f.MapReadOnly(path);
+    ASSERT_TRUE(view) << n.otherCase;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view->Data()), view->Size()), content);
+    auto file = f.Open(path, OpenMode::Read);
+    ASSERT_TRUE(file) << n.otherCase;
+    EXPECT_EQ(file->Size(), content.size());
+    EXPECT_TRUE(f.LastWriteTime(path)) << n.otherCase;
+    ASSERT_TRUE(f.SetAttributes(path, attr::Hidden)) << n.otherCase;
+    EXPECT_EQ(f.GetAttributes(folder + "\\" + n.name).value_or(0) & attr::Hidden, attr::Hidden);
+    ASSERT_TRUE(f.SetAttributes(path, attr::Normal)) << n.otherCase;
+  }
+  // Patterns take letter case as names do; '?' stands for one UTF-16 code unit, so a
+  // character beyond U+FFFF takes two.
+  struct Pattern {
+    std::string mask;
+    std::set<std::string> names;
+  } patterns[] = {
+      {"*.EXE", {kNamesOutsideAscii[0].name}},
+      {"\xD0\x9F*", {kNamesOutsideAscii[0].name}},  // П*
+      {"??.bin", {kNamesOutsideAscii[2].name}},
+      {"?.bin", {}},
+      {"caf?", {kNamesOutsideAscii[3].name}},
+      {"*\xC3\x9C*", {kNamesOutsideAscii[4].name}},  // *Ü*
+  };
+  for (const auto& pattern : patterns) {
+    auto found = f.List(folder + "\\" + pattern.mask);
+    EXPECT_EQ(found ? Names(*found) : std::set<std::string>{}, pattern.names) << pattern.mask;
+  }
+  auto outer = f.List(M().ScratchPath("\xD0\x9F\xD0\x90\xD0\x9F*"));  // ПАП*
+  ASSERT_TRUE(outer);
+  EXPECT_EQ(Names(*outer), std::set<std::string>{kFolder});
+
+  // Renamed, copied and removed by the same names.
+  const std::string renamed = folder + "\\\xD0\x9F\xD1\x91\xD1\x82\xD1\x80 \xF0\x9F\x98\x80.exe";  // Пётр 😀.exe
+  const std::string copy = folder + "\\\xE5\x89\xAF\xE6\x9C\xAC.txt";  // 副本.txt
+  ASSERT_TRUE(f.MoveFile(folder + "\\" + kNamesOutsideAscii[0].otherCase, renamed));
+  ASSERT_TRUE(f.CopyFile(folder + "\\" + kNamesOutsideAscii[1].name, copy, true));
+  EXPECT_TRUE(f.ReplaceFile(copy, folder + "\\" + kNamesOutsideAscii[4].name));
+  EXPECT_EQ(Text(f.ReadAll(folder + "\\" + kNamesOutsideAscii[4].name)),
+            std::string("content of ") + kNamesOutsideAscii[1].name);
+  EXPECT_TRUE(f.DeleteFile(folder + "\\" + kNamesOutsideAscii[2].otherCase));
+  listed = f.List(folder + "\\*");
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(Names(*listed),
+            (std::set<std::string>{".", "..", platform::FileNamePart(renamed), kNamesOutsideAscii[1].name,
+                                   kNamesOutsideAscii[3].name, kNamesOutsideAscii[4].name}));
+  for (const auto& e : *listed) {
+    if (e.IsDirectory()) continue;
+    EXPECT_TRUE(f.DeleteFile(folder + "\\" + e.name)) << e.name;
+  }
+  EXPECT_TRUE(f.RemoveDirectory(M().ScratchPath("\xD0\x9F\xD0\x90\xD0\x9F\xD0\x9A\xD0\x90")));  // ПАПКА
+  EXPECT_FALSE(f.Exists(folder));
+}
+
+// Beyond MAX_PATH the file calls work as they do on short paths.
+TEST_P(FilesContract, PathsBeyondMaxPathWorkLikeShortOnes) {
+  auto& f = P().files;
+  const std::string path = PathOfUnits(M().Scratch(), 320, "\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB.txt");  // файл.txt
+  ASSERT_EQ(Units(path), 320u);
+  ASSERT_TRUE(MakeParents(f, M().Scratch(), path));
+  const std::string folder = platform::FolderPart(path);
+  ASSERT_TRUE(f.DirectoryExists(folder));
+  ASSERT_TRUE(f.WriteAll(path, "far down"));
+  EXPECT_TRUE(f.FileExists(path));
+  EXPECT_EQ(Text(f.ReadAll(path)), "far down");
+  auto view = f.MapReadOnly(path);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(view->Data()), view->Size()), "far down");
+  view.reset();
+  auto appender = f.Open(path, OpenMode::Append);
+  ASSERT_TRUE(appender);
+  EXPECT_TRUE(appender->Write(", further", 9));
+  appender.reset();
+  EXPECT_TRUE(f.LastWriteTime(path));
+  ASSERT_TRUE(f.SetAttributes(path, attr::ReadOnly));
+  EXPECT_FALSE(f.DeleteFile(path));
+  ASSERT_TRUE(f.SetAttributes(path, attr::Normal));
+
+  auto listed = f.List(folder + "\\*.TXT");
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(Names(*listed), std::set<std::string>{platform::FileNamePart(path)});
+  const std::string copy = folder + "\\copy.txt", moved = folder + "\\moved.txt";
+  ASSERT_TRUE(f.CopyFile(path, copy, true));
+  ASSERT_TRUE(f.MoveFile(copy, moved));
+  ASSERT_TRUE(f.WriteAtomically(path, "replaced"));
+  EXPECT_EQ(Text(f.ReadAll(path)), "replaced");
+  EXPECT_EQ(Text(f.ReadAll(moved)), "far down, further");
+  ASSERT_TRUE(f.CreateDirectory(folder + "\\sub"));
+  EXPECT_TRUE(f.RemoveDirectory(folder + "\\sub"));
+  EXPECT_TRUE(f.DeleteFile(moved));
+  EXPECT_TRUE(f.DeleteFile(path));
+  EXPECT_FALSE(f.Exists(path));
+  EXPECT_TRUE(f.RemoveDirectory(folder));
+}
+
+TEST_P(FilesContract, RefusesNamesTheSystemCannotHold) {
+  auto& f = P().files;
+  ASSERT_TRUE(f.WriteAll(M().ScratchPath("source.txt"), "s"));
+  const std::string longest(255, 'n');
+  std::string emoji;
+  for (int i = 0; i < 128; ++i) emoji += "\xF0\x9F\x98\x80";  // 256 units
+  const std::string refused[] = {"a<b", "a>b", "a\"b", "a|b", "a?b", "a*b", "a\x01" "b",
+                                 "a\x1F" "b", "a\tb", longest + "n", emoji};
+  for (const std::string& name : refused) {
+    const std::string path = M().ScratchPath(name);
+    EXPECT_FALSE(f.CreateDirectory(path)) << name;
+    EXPECT_FALSE(f.WriteAll(path, "x")) << name;
+    EXPECT_FALSE(f.CopyFile(M().ScratchPath("source.txt"), path, false)) << name;
+    EXPECT_FALSE(f.MoveFile(M().ScratchPath("source.txt"), path)) << name;
+    EXPECT_TRUE(f.FileExists(M().ScratchPath("source.txt"))) << name;
+  }
+  auto listed = f.List(M().ScratchPath("*"));
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(Names(*listed), (std::set<std::string>{".", "..", "source.txt"}));
+  // Up to 255 units a name is a name.
+  EXPECT_TRUE(f.WriteAll(M().ScratchPath(longest), "x"));
+  EXPECT_TRUE(f.CreateDirectory(M().ScratchPath("d" + longest.substr(1))));
+  // A path is at most 32767 units, whatever its folders.
+  std::string tooLong = M().Scratch();
+  while (Units(tooLong) <= 32767) tooLong += "\\" + std::string(200, 'q');
+  EXPECT_FALSE(f.WriteAll(tooLong, "x"));
+  EXPECT_FALSE(f.CreateDirectory(tooLong));
+}
+
+// A name may hold a lone half of a surrogate pair: its UTF-8 carries it, and the file can be
+// listed, read and removed by that name.
+TEST_P(FilesContract, NamesWithUnpairedSurrogatesCanBeListedAndRemoved) {
+  auto& f = P().files;
+  const std::string names[] = {"high-\xED\xA0\x80.txt", "low-\xED\xB0\x80.txt"};
+  for (const std::string& name : names) {
+    if (!f.WriteAll(M().ScratchPath(name), name)) {
+      ASSERT_TRUE(M().IsReal()) << name;
+      GTEST_SKIP() << "this system makes no file whose name is not well-formed UTF-16 (Wine)";
+    }
+  }
+  auto listed = f.List(M().ScratchPath("*.txt"));
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(Names(*listed), std::set<std::string>(std::begin(names), std::end(names)));
+  for (const std::string& name : names) {
+    EXPECT_EQ(Text(f.ReadAll(M().ScratchPath(name))), name);
+    EXPECT_TRUE(f.DeleteFile(M().ScratchPath(name))) << name;
+    EXPECT_FALSE(f.Exists(M().ScratchPath(name))) << name;
+  }
+}
+
+// The current folder comes back whole however long it is, and relative paths lead into it.
+TEST_P(FilesContract, TheCurrentDirectoryComesBackWhole) {
+  auto& f = P().files;
+  const std::string folder = PathOfUnits(M().Scratch(), 300, kFolder);
+  ASSERT_TRUE(MakeParents(f, M().Scratch(), folder + "\\x"));
+  const std::string before = f.CurrentDirectory();
+  ASSERT_FALSE(before.empty());
+  ASSERT_TRUE(M().ChangeCurrentDirectory(folder));
+  const std::string current = f.CurrentDirectory();
+  const bool written = f.WriteAll("relative.txt", "here");
+  ASSERT_TRUE(M().ChangeCurrentDirectory(before));
+  EXPECT_EQ(current, folder);
+  EXPECT_TRUE(written);
+  EXPECT_EQ(Text(f.ReadAll(folder + "\\relative.txt")), "here");
 }
 
 }  // namespace

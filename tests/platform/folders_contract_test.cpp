@@ -32,10 +32,27 @@ TEST_P(FoldersContract, SpecialFoldersOfTheUser) {
     std::string path = p.folders.SpecialFolder(id);
     ASSERT_FALSE(path.empty()) << "CSIDL " << id;
     EXPECT_EQ(path[1], ':') << path;
+    EXPECT_TRUE(p.files.DirectoryExists(path)) << path;
   }
   // The user's folders lie below the profile.
   const std::string profile = platform::AsciiLower(p.folders.SpecialFolder(csidl::Profile));
   EXPECT_EQ(platform::AsciiLower(p.folders.SpecialFolder(csidl::AppData)).rfind(profile, 0), 0u);
+}
+
+// The folders' names take the file calls back to the same folders: a file written below
+// the temporary folder under a name outside ASCII is listed there by that name.
+TEST_P(FoldersContract, TempPathTakesNamesOutsideAscii) {
+  auto p = P();
+  const std::string name = "morvanta-\xD0\xB2\xD1\x80\xD0\xB5\xD0\xBC\xD0\xB5\xD0\xBD\xD0\xBD\xD1\x8B\xD0\xB9-" +
+                           M().Tag() + "-\xF0\x9F\x98\x80.tmp";  // временный
+  const std::string path = p.folders.TempPath() + name;
+  ASSERT_TRUE(p.files.WriteAll(path, "temporary"));
+  auto listed = p.files.List(p.folders.TempPath() + "morvanta-*-" + M().Tag() + "-*.tmp");
+  const bool deleted = p.files.DeleteFile(path);
+  ASSERT_TRUE(listed);
+  ASSERT_EQ(listed->size(), 1u);
+  EXPECT_EQ((*listed)[0].name, name);
+  EXPECT_TRUE(deleted);
 }
 
 TEST_P(FoldersContract, WindowsDriveIsAFixedDrive) {

@@ -10,17 +10,22 @@ std::unique_ptr<Machine> CreateWin32Machine();  // machine_win32.cpp, Windows bu
 
 namespace {
 
+// What test_service.rc gives the real helper.
+platform::fake::FakeVersionInfo TestServiceVersion() {
+  platform::fake::FakeVersionInfo info;
+  info.translations = {{0x0409, 1252}};
+  const std::string block = "\\StringFileInfo\\040904E4\\";
+  info.strings[block + "CompanyName"] = "Morvanta Test";
+  info.strings[block + "LegalCopyright"] = "Copyright (C) Morvanta Test";
+  return info;
+}
+
 class FakeMachine : public Machine {
  public:
   FakeMachine() {
     fake_.files.PutFile(HelperPath("sleeper.exe"), "MZ sleeper helper program");
     fake_.files.PutFile(HelperPath("test_service.exe"), "MZ test service program");
-    platform::fake::FakeVersionInfo info;
-    info.translations = {{0x0409, 1252}};
-    const std::string block = "\\StringFileInfo\\040904E4\\";
-    info.strings[block + "CompanyName"] = "Morvanta Test";
-    info.strings[block + "LegalCopyright"] = "Copyright (C) Morvanta Test";
-    fake_.system.SetVersionInfo(HelperPath("test_service.exe"), info);
+    fake_.system.SetVersionInfo(HelperPath("test_service.exe"), TestServiceVersion());
     MakeScratch("C:\\scratch", "fake");
   }
   ~FakeMachine() override { RemoveScratch(); }
@@ -36,6 +41,24 @@ class FakeMachine : public Machine {
   bool RemoveFolderLink(const std::string& link) override { return fake_.files.RemoveDirectory(link); }
   std::vector<std::string> RestartDeletes() override { return fake_.files.RestartDeletes(); }
   void ForgetRestartDelete(const std::string& path) override { fake_.files.ForgetRestartDelete(path); }
+  bool CopyHelper(const std::string& exeName, const std::string& to) override {
+    if (!fake_.files.CopyFile(HelperPath(exeName), to, true)) return false;
+    if (exeName == "test_service.exe") fake_.system.SetVersionInfo(to, TestServiceVersion());
+    return true;
+  }
+  bool ChangeCurrentDirectory(const std::string& path) override {
+    if (!fake_.files.DirectoryExists(path)) return false;
+    fake_.files.SetCurrentDirectory(path);
+    return true;
+  }
+  std::optional<std::string> StoredText(const std::string& keyPath,
+                                        const std::string& valueName) override {
+    auto key = fake_.registry.OpenKey(platform::RegRoot::CurrentUser, keyPath,
+                                      platform::RegAccess::Read);
+    auto value = key ? key->ReadValue(valueName) : std::nullopt;
+    if (!value || value->type != platform::RegType::String) return std::nullopt;
+    return value->AsText();
+  }
 
  private:
   platform::fake::FakePlatform fake_;

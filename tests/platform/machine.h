@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,14 @@ class Machine {
   // again (a test must not leave the machine's list longer).
   virtual std::vector<std::string> RestartDeletes() = 0;
   virtual void ForgetRestartDelete(const std::string& path) = 0;
+  // Copies a helper program to `to` with all the system reads of it (its version resource).
+  virtual bool CopyHelper(const std::string& exeName, const std::string& to) = 0;
+  // Makes `path` the current folder of this process; false when the system refuses.
+  virtual bool ChangeCurrentDirectory(const std::string& path) = 0;
+  // The text of a REG_SZ value below HKEY_CURRENT_USER as any other program reads it, past
+  // the platform's own registry code.
+  virtual std::optional<std::string> StoredText(const std::string& keyPath,
+                                                const std::string& valueName) = 0;
 
   // An empty folder of this test's own, without a trailing backslash.
   const std::string& Scratch() const { return scratch_; }

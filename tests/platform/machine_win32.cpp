@@ -6,6 +6,8 @@
 #include <string>
 
 #include "machine.h"
+#include "platform/text.h"
+#include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win_api.h"
 
@@ -13,6 +15,10 @@
 
 namespace morvanta::testing {
 namespace {
+
+using platform::win32::LongPath;
+using platform::win32::Narrow;
+using platform::win32::Wide;
 
 class Win32Machine : public Machine {
  public:
@@ -36,6 +42,14 @@ class Win32Machine : public Machine {
   bool RemoveFolderLink(const std::string& link) override;
   std::vector<std::string> RestartDeletes() override;
   void ForgetRestartDelete(const std::string& path) override;
+  bool CopyHelper(const std::string& exeName, const std::string& to) override {
+    return Get().files.CopyFile(HelperPath(exeName), to, true);
+  }
+  bool ChangeCurrentDirectory(const std::string& path) override {
+    return ::SetCurrentDirectoryW(Wide(path).c_str()) != 0;
+  }
+  std::optional<std::string> StoredText(const std::string& keyPath,
+                                        const std::string& valueName) override;
 
  private:
   platform::win32::Win32Platform real_;
@@ -49,15 +63,16 @@ namespace {
 // A junction: the folder's reparse data names the target. Windows has it; Wine answers
 // ERROR_NOT_SUPPORTED.
 bool MakeJunction(const std::string& link, const std::string& target) {
-  if (!::CreateDirectoryA(link.c_str(), nullptr)) return false;
-  HANDLE folder = ::CreateFileA(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+  const std::wstring linkPath = LongPath(link);
+  if (!::CreateDirectoryW(linkPath.c_str(), nullptr)) return false;
+  HANDLE folder = ::CreateFileW(linkPath.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (folder == INVALID_HANDLE_VALUE) {
-    ::RemoveDirectoryA(link.c_str());
+    ::RemoveDirectoryW(linkPath.c_str());
     return false;
   }
-  const std::wstring substitute = L"\\??\\" + std::wstring(target.begin(), target.end());
-  const std::wstring print(target.begin(), target.end());
+  const std::wstring substitute = L"\\??\\" + Wide(target);
+  const std::wstring print = Wide(target);
   struct {
     DWORD tag;
     WORD length, reserved;
@@ -76,7 +91,7 @@ bool MakeJunction(const std::string& link, const std::string& target) {
   const bool made = ::DeviceIoControl(folder, FSCTL_SET_REPARSE_POINT, &data, data.length + 8,
                                       nullptr, 0, &returned, nullptr) != 0;
   ::CloseHandle(folder);
-  if (!made) ::RemoveDirectoryA(link.c_str());
+  if (!made) ::RemoveDirectoryW(linkPath.c_str());
   return made;
 }
 
@@ -84,9 +99,9 @@ bool MakeJunction(const std::string& link, const std::string& target) {
 std::string UnixPathOf(const std::string& path) {
   using UnixName = char*(CDECL*)(LPCWSTR);
   const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
-      ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+      ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
   if (!unixName) return "";
-  const std::wstring wide(path.begin(), path.end());
+  const std::wstring wide = Wide(path);
   char* name = unixName(wide.c_str());
   std::string text = name ? name : "";
   if (name) ::HeapFree(::GetProcessHeap(), 0, name);
@@ -95,11 +110,12 @@ std::string UnixPathOf(const std::string& path) {
 
 // Runs a program of the host system (Wine starts Unix programs too) and waits until `done`
 // holds: the host program runs apart from Wine's process handles.
-bool RunHostProgram(std::string command, const std::function<bool()>& done) {
-  STARTUPINFOA startup = {};
+bool RunHostProgram(const std::string& command, const std::function<bool()>& done) {
+  std::wstring line = Wide(command);
+  STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  if (!::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &process))
     return false;
   ::CloseHandle(process.hThread);
@@ -111,7 +127,9 @@ bool RunHostProgram(std::string command, const std::function<bool()>& done) {
   return done();
 }
 
-bool Exists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::string& path) {
+  return ::GetFileAttributesW(LongPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 // Wine makes no junction from Windows code, but shows a Unix symbolic link to a folder as
 // one (a folder with the reparse-point attribute); the host's "ln" makes it.
@@ -128,7 +146,7 @@ bool Win32Machine::MakeFolderLink(const std::string& link, const std::string& ta
 }
 
 bool Win32Machine::RemoveFolderLink(const std::string& link) {
-  if (::RemoveDirectoryA(link.c_str())) return true;
+  if (::RemoveDirectoryW(LongPath(link).c_str())) return true;
   // Wine removes a Unix symbolic link neither as a folder nor as a file: the host's "rm"
   // does, without following it.
   const std::string unix = UnixPathOf(link);
@@ -140,13 +158,13 @@ namespace {
 
 // Where the system keeps the renames and deletions it does at the next start: pairs of
 // strings, the file ("\??\" and its path) and its new name, empty for a deletion.
-constexpr char kSessionManager[] = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+constexpr wchar_t kSessionManager[] = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager";
 constexpr wchar_t kPendingValue[] = L"PendingFileRenameOperations";
 
 std::vector<std::wstring> ReadPendingOperations() {
   std::vector<std::wstring> strings;
   HKEY key = nullptr;
-  if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
     return strings;
   DWORD type = 0, bytes = 0;
   if (::RegQueryValueExW(key, kPendingValue, nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS &&
@@ -171,12 +189,6 @@ std::vector<std::wstring> ReadPendingOperations() {
   return strings;
 }
 
-std::string Narrow(const std::wstring& text) {
-  std::string narrow;
-  for (wchar_t c : text) narrow += c < 128 ? static_cast<char>(c) : '?';
-  return narrow;
-}
-
 std::string PathOf(const std::wstring& entry) {
   std::string path = Narrow(entry);
   if (path.rfind("\\??\\", 0) == 0) path.erase(0, 4);
@@ -199,12 +211,12 @@ void Win32Machine::ForgetRestartDelete(const std::string& path) {
   std::wstring kept;
   bool any = false;
   for (size_t i = 0; i + 1 < strings.size(); i += 2) {
-    if (strings[i + 1].empty() && _stricmp(PathOf(strings[i]).c_str(), path.c_str()) == 0) continue;
+    if (strings[i + 1].empty() && platform::EqualsNoCase(PathOf(strings[i]), path)) continue;
     kept += strings[i] + L'\0' + strings[i + 1] + L'\0';
     any = true;
   }
   HKEY key = nullptr;
-  if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
     return;
   if (any) {
     kept += L'\0';
@@ -214,6 +226,20 @@ void Win32Machine::ForgetRestartDelete(const std::string& path) {
     ::RegDeleteValueW(key, kPendingValue);
   }
   ::RegCloseKey(key);
+}
+
+std::optional<std::string> Win32Machine::StoredText(const std::string& keyPath,
+                                                    const std::string& valueName) {
+  const std::wstring key = Wide(keyPath), name = Wide(valueName);
+  DWORD bytes = 0;
+  if (::RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr, nullptr,
+                     &bytes) != ERROR_SUCCESS)
+    return std::nullopt;
+  std::wstring text(bytes / sizeof(wchar_t) + 1, L'\0');
+  if (::RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr,
+                     text.data(), &bytes) != ERROR_SUCCESS)
+    return std::nullopt;
+  return Narrow(text.c_str(), text.size());
 }
 
 std::unique_ptr<Machine> CreateWin32Machine() { return std::make_unique<Win32Machine>(); }

@@ -2,6 +2,7 @@
 
 #include "contract_test.h"
 #include "platform/text.h"
+#include "test_paths.h"
 
 namespace morvanta::testing {
 namespace {
@@ -57,6 +58,50 @@ TEST_P(ProcessesContract, MissingProgramsAndProcessesAreRefused) {
   auto snapshot = p.processes.Snapshot();
   ASSERT_TRUE(snapshot);
   EXPECT_GE(snapshot->size(), 1u);
+}
+
+// Deletes a program file once its process has let go of it; the image may stay mapped for
+// a moment after the process has ended.
+bool DeleteOnceReleased(platform::Platform p, const std::string& path) {
+  for (int i = 0; i < 50; ++i) {
+    if (p.files.DeleteFile(path)) return true;
+    p.system.Sleep(100);
+  }
+  return false;
+}
+
+// A program named outside ASCII, in a folder so named, and at paths up to the longest the
+// system starts a program from: MAX_PATH less the NUL, in UTF-16 code units (the folders hold
+// characters beyond U+FFFF, so in UTF-8 bytes the path is longer).
+TEST_P(ProcessesContract, StartsProgramsNamedOutsideAsciiUpToMaxPath) {
+  auto p = P();
+  const std::string exe = "\xD1\x81\xD0\xB2\xD1\x87\xD0\xBE\xD1\x81\xD1\x82.exe";  // свчост.exe
+  struct Case {
+    std::string path;
+    bool starts;
+  } cases[] = {
+      {M().ScratchPath("\xD0\xBF\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0 \xF0\x9F\x98\x80\\" + exe), true},
+      {PathOfUnits(M().ScratchPath("fits"), 259, exe), true},
+      {PathOfUnits(M().ScratchPath("over"), 260, exe), false},
+      {PathOfUnits(M().ScratchPath("far"), 320, exe), false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_FALSE(c.path.empty());
+    ASSERT_TRUE(MakeParents(p.files, M().Scratch(), c.path)) << c.path;
+    ASSERT_TRUE(M().CopyHelper("sleeper.exe", c.path)) << c.path;
+    auto pid = p.processes.Start("\"" + c.path + "\" 30");
+    EXPECT_EQ(pid.has_value(), c.starts) << Units(c.path) << " units: " << c.path;
+    if (!pid) continue;
+    auto entry = FindPid(p.processes, *pid);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->exeName, exe);
+    auto image = p.processes.ImagePath(*pid);
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(platform::EqualsNoCase(*image, c.path)) << *image;
+    EXPECT_NE(p.processes.Terminate(*pid), 0);
+    EXPECT_TRUE(p.processes.WaitForExit(*pid, 10000));
+    EXPECT_TRUE(DeleteOnceReleased(p, c.path)) << c.path;
+  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <set>
 
 #include "contract_test.h"
 #include "platform/text.h"
@@ -134,6 +135,57 @@ TEST_P(RegistryContract, RegistryObjectStartsOnCurrentUserAndReadsByType) {
   EXPECT_FALSE(reg.ValueExists("Language"));
   reg.SetRootKey(RegRoot::LocalMachine);
   EXPECT_FALSE(reg.OpenKey(M().ScratchKey() + "\\Options", false));
+}
+
+// Names and text in Cyrillic, CJK, beyond U+FFFF and with accents, in every text type.
+TEST_P(RegistryContract, TextOutsideAsciiRoundTrips) {
+  const std::string pyotr = "\xD0\x9F\xD1\x91\xD1\x82\xD1\x80";                 // Пётр
+  const std::string autorun = "\xD0\x90\xD0\xB2\xD1\x82\xD0\xBE\xD0\xB7\xD0\xB0\xD0\xBF"
+                              "\xD1\x83\xD1\x81\xD0\xBA";                           // Автозапуск
+  const std::string normal = "\xE6\xAD\xA3\xE5\xB8\xB8";                           // 正常
+  const std::string smile = "\xF0\x9F\x98\x80";                                   // 😀
+  const std::string keyPath = M().ScratchKey() + "\\" + pyotr + " " + smile;
+  auto key = P().registry.CreateKey(RegRoot::CurrentUser, keyPath);
+  ASSERT_TRUE(key);
+  struct Case {
+    std::string name;
+    RegValue value;
+  } cases[] = {
+      {autorun, RegValue::FromString("C:\\users\\" + pyotr + "\\" + smile + ".exe /s")},
+      {normal, RegValue::FromString("%SystemRoot%\\" + normal + "\\Caf\xC3\xA9.dll", RegType::ExpandString)},
+      {"M\xC3\xBCller " + smile, RegValue::FromMultiString({pyotr, normal, "", smile})},
+      {"raw " + smile, RegValue::FromBinary({0xD0, 0x9F, 0x00, 0xFF})},  // stays as it is
+  };
+  for (const auto& c : cases) ASSERT_TRUE(key->WriteValue(c.name, c.value)) << c.name;
+  for (const auto& c : cases) {
+    auto read = key->ReadValue(c.name);
+    ASSERT_TRUE(read) << c.name;
+    EXPECT_EQ(read->type, c.value.type) << c.name;
+    EXPECT_EQ(read->data, c.value.data) << c.name;
+    EXPECT_TRUE(Contains(key->ListValueNames(), c.name)) << c.name;
+  }
+  // Other programs read the same text.
+  EXPECT_EQ(M().StoredText(keyPath, autorun), cases[0].value.AsText());
+
+  // Names without regard to case, for every script.
+  const std::string autorunUpper = "\xD0\x90\xD0\x92\xD0\xA2\xD0\x9E\xD0\x97\xD0\x90\xD0\x9F"
+                                   "\xD0\xA3\xD0\xA1\xD0\x9A";                      // АВТОЗАПУСК
+  const std::string pyotrUpper = "\xD0\x9F\xD0\x81\xD0\xA2\xD0\xA0";              // ПЁТР
+  auto again = P().registry.OpenKey(RegRoot::CurrentUser, M().ScratchKey() + "\\" + pyotrUpper + " " + smile);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->ReadValue(autorunUpper)->AsText(), cases[0].value.AsText());
+
+  for (const std::string& sub : {normal, smile, std::string("Caf\xC3\xA9")})
+    ASSERT_TRUE(P().registry.CreateKey(RegRoot::CurrentUser, keyPath + "\\" + sub)) << sub;
+  auto subKeys = again->ListSubKeys();
+  EXPECT_EQ(std::set<std::string>(subKeys.begin(), subKeys.end()),
+            (std::set<std::string>{normal, smile, "Caf\xC3\xA9"}));
+  EXPECT_TRUE(P().registry.DeleteKeyTree(RegRoot::CurrentUser, keyPath + "\\CAF\xC3\x89"));
+  EXPECT_EQ(again->ListSubKeys().size(), 2u);
+  EXPECT_TRUE(again->DeleteValue(autorunUpper));
+  EXPECT_FALSE(key->ReadValue(autorun));
+  EXPECT_TRUE(P().registry.DeleteKeyTree(RegRoot::CurrentUser, keyPath));
+  EXPECT_FALSE(P().registry.OpenKey(RegRoot::CurrentUser, keyPath));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <algorithm>
 
 #include "contract_test.h"
+#include "platform/text.h"
 #include "scoped_service.h"
+#include "test_paths.h"
 
 namespace morvanta::testing {
 namespace {
@@ -85,6 +87,65 @@ TEST_P(ServicesContract, ShortBufferListsFewerServices) {
   EXPECT_GE(all->size(), 2u);
   EXPECT_LT(few->size(), all->size());
   for (const auto& e : *few) EXPECT_FALSE(e.keyName.empty());
+}
+
+// A service whose program lies in a folder named outside ASCII runs from there; one whose
+// program lies beyond MAX_PATH is registered as it is, but the manager cannot start it. The
+// manager takes key and display names without regard to the case of ASCII letters only.
+TEST_P(ServicesContract, NamesAndImagePathsOutsideAsciiAndBeyondMaxPath) {
+  auto p = P();
+  const std::string exe = "\xD1\x81\xD0\xBB\xD1\x83\xD0\xB6\xD0\xB1\xD0\xB0.exe";  // служба.exe
+  const std::string display = "\xD0\xA1\xD0\xBB\xD1\x83\xD0\xB6\xD0\xB1\xD0\xB0 M\xC3\xBCller "
+                              "\xE6\xAD\xA3\xE5\xB8\xB8 \xF0\x9F\x98\x80";  // Служба Müller 正常 😀
+  const std::string displayUpper = "\xD0\xA1\xD0\x9B\xD0\xA3\xD0\x96\xD0\x91\xD0\x90 M\xC3\x9CLLER "
+                                   "\xE6\xAD\xA3\xE5\xB8\xB8 \xF0\x9F\x98\x80";  // СЛУЖБА MÜLLER ...
+  // Display names are unique among the services: each case has its own.
+  struct Case {
+    std::string key;
+    std::string keyUpper;  // its letters outside ASCII in upper case too
+    std::string displaySuffix;
+    std::string program;
+    bool starts;
+  } cases[] = {
+      {"MorvantaTest\xD1\x82\xD0\xB5\xD1\x81\xD1\x82", "MORVANTATEST\xD0\xA2\xD0\x95\xD0\xA1\xD0\xA2",  // тест, ТЕСТ
+       " 1",
+       M().ScratchPath("\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB3\xD1\x80\xD0\xB0\xD0\xBC\xD0\xBC\xD1\x8B "
+                       "\xE6\xAD\xA3\xE5\xB8\xB8\\" + exe),  // Программы 正常
+       true},
+      {"MorvantaTestLongPath", "", " 2", PathOfUnits(M().Scratch(), 300, exe), false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(MakeParents(p.files, M().Scratch(), c.program)) << c.program;
+    ASSERT_TRUE(M().CopyHelper("test_service.exe", c.program)) << c.program;
+    const std::string path = "\"" + c.program + "\" " + c.key;
+    ScopedService service(p.services, {c.key, display + c.displaySuffix, path, StartType::Manual});
+    ASSERT_TRUE(service.Created()) << c.key;
+    auto listed = p.services.List(kListBuffer);
+    ASSERT_TRUE(listed);
+    auto entry = std::find_if(listed->begin(), listed->end(),
+                              [&](const auto& e) { return e.keyName == c.key; });
+    ASSERT_NE(entry, listed->end()) << c.key;
+    EXPECT_EQ(entry->displayName, display + c.displaySuffix);
+    EXPECT_EQ(p.services.KeyNameOf(platform::AsciiUpper(display + c.displaySuffix)), c.key);
+    EXPECT_EQ(p.services.KeyNameOf(displayUpper + c.displaySuffix), "");
+    auto query = p.services.QueryConfig(platform::AsciiUpper(c.key));
+    ASSERT_TRUE(query.config) << c.key;
+    EXPECT_EQ(query.config->binaryPath, path);
+    EXPECT_EQ(query.config->displayName, display + c.displaySuffix);
+    if (!c.keyUpper.empty()) {
+      EXPECT_FALSE(p.services.QueryStatus(c.keyUpper)) << c.keyUpper;
+    }
+
+    EXPECT_EQ(p.services.RequestStart(c.key), c.starts) << Units(c.program) << " units";
+    if (!c.starts) continue;
+    EXPECT_EQ(WaitForState(p, c.key, ServiceState::Running), ServiceState::Running);
+    ASSERT_TRUE(p.services.RequestStop(c.key));
+    EXPECT_EQ(WaitForState(p, c.key, ServiceState::Stopped), ServiceState::Stopped);
+    // The stopped service's process lets go of its program soon after.
+    bool deleted = false;
+    for (int i = 0; i < 50 && !(deleted = p.files.DeleteFile(c.program)); ++i) p.system.Sleep(100);
+    EXPECT_TRUE(deleted) << c.program;
+  }
 }
 
 }  // namespace

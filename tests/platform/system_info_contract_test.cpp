@@ -2,6 +2,7 @@
 
 #include "contract_test.h"
 #include "platform/text.h"
+#include "test_paths.h"
 
 namespace morvanta::testing {
 namespace {
@@ -42,6 +43,26 @@ TEST_P(SystemInfoContract, ReadsVersionStringsOfAProgram) {
   EXPECT_FALSE(resource->QueryString("\\StringFileInfo\\040904E4\\NoSuchKey"));
   EXPECT_FALSE(p.system.OpenVersionResource(M().HelperPath("sleeper.exe")));
   EXPECT_FALSE(p.system.OpenVersionResource(M().ScratchPath("missing.exe")));
+}
+
+// A program's version strings are read wherever it lies: in a folder named outside ASCII,
+// and beyond MAX_PATH.
+TEST_P(SystemInfoContract, ReadsVersionStringsWhereverTheProgramLies) {
+  auto p = P();
+  const std::string exe = "\xD0\xBF\xD1\x80\xD0\xBE\xD0\xB3\xD1\x80\xD0\xB0\xD0\xBC\xD0\xBC\xD0\xB0 "
+                          "\xF0\x9F\x98\x80.exe";  // программа 😀.exe
+  const std::string paths[] = {
+      M().ScratchPath("\xD0\x92\xD0\xB5\xD1\x80\xD1\x81\xD0\xB8\xD1\x8F \xE6\xAD\xA3\xE5\xB8\xB8\\" + exe),  // Версия 正常
+      PathOfUnits(M().Scratch(), 300, exe),
+  };
+  for (const std::string& path : paths) {
+    ASSERT_TRUE(MakeParents(p.files, M().Scratch(), path)) << path;
+    ASSERT_TRUE(M().CopyHelper("test_service.exe", path)) << path;
+    auto resource = p.system.OpenVersionResource(path);
+    ASSERT_TRUE(resource) << Units(path) << " units: " << path;
+    EXPECT_EQ(resource->QueryString("\\StringFileInfo\\040904E4\\CompanyName"), "Morvanta Test");
+    EXPECT_EQ(resource->QueryString("\\stringfileinfo\\040904e4\\companyname"), "Morvanta Test");
+  }
 }
 
 TEST_P(SystemInfoContract, TheDecimalSeparatorIsOneCharacter) {

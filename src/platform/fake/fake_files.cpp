@@ -1,5 +1,6 @@
 #include "platform/fake/fake_files.h"
 #include "platform/text.h"
+#include "platform/utf8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,27 +26,42 @@ std::string NameOf(const std::string& full) {
   return slash == std::string::npos ? full : full.substr(slash + 1);
 }
 
-// FindFirstFile masks: '*' any run, '?' one character, case-insensitive; "*.*" is all.
+// The key of a full path in the node map: every spelling of it in other letter case shares it.
+std::string Key(const std::string& full) { return FoldCase(full); }
+
+// FindFirstFile masks: '*' any run, '?' one UTF-16 code unit (a character beyond U+FFFF
+// takes two), without regard to case; "*.*" is all.
 bool MaskMatches(const std::string& mask, const std::string& name) {
   if (mask == "*" || mask == "*.*") return true;
-  std::string m = AsciiLower(mask), n = AsciiLower(name);
-  size_t mi = 0, ni = 0, starM = std::string::npos, starN = 0;
+  const std::u16string m = Utf8ToUtf16(FoldCase(mask)), n = Utf8ToUtf16(FoldCase(name));
+  size_t mi = 0, ni = 0, starM = std::u16string::npos, starN = 0;
   while (ni < n.size()) {
-    if (mi < m.size() && (m[mi] == '?' || m[mi] == n[ni])) {
+    if (mi < m.size() && (m[mi] == u'?' || m[mi] == n[ni])) {
       ++mi;
       ++ni;
-    } else if (mi < m.size() && m[mi] == '*') {
+    } else if (mi < m.size() && m[mi] == u'*') {
       starM = mi++;
       starN = ni;
-    } else if (starM != std::string::npos) {
+    } else if (starM != std::u16string::npos) {
       mi = starM + 1;
       ni = ++starN;
     } else {
       return false;
     }
   }
-  while (mi < m.size() && m[mi] == '*') ++mi;
+  while (mi < m.size() && m[mi] == u'*') ++mi;
   return mi == m.size();
+}
+
+// The longest name of one folder or file, and of a whole path in its "\\?\" form, in the
+// UTF-16 code units the system counts.
+constexpr size_t kLongestName = 255;
+constexpr size_t kLongestPath = 32767;
+constexpr size_t kLongPathPrefix = 4;
+
+// Characters no name may hold; '?' and '*' only stand for others in a listing's pattern.
+bool IsRefusedInName(char c) {
+  return (c >= 1 && c <= 31) || std::strchr("<>:\"|?*", c) != nullptr;
 }
 
 class FakeFile : public File {
@@ -130,20 +146,18 @@ std::string FakeFiles::FullPath(const std::string& path) const {
   }
   // Collapse doubled separators and resolve "." and "..".
   std::vector<std::string> parts;
-  std::string part;
-  for (size_t i = 3; i <= p.size(); ++i) {
-    if (i == p.size() || p[i] == '\\') {
-      if (part == "..") {
-        if (!parts.empty()) parts.pop_back();
-      } else if (!part.empty() && part != ".") {
-        // Windows drops blanks and dots at the end of a name: "a.exe " opens "a.exe".
-        size_t keep = part.find_last_not_of(" .");
-        if (keep != std::string::npos) parts.push_back(part.substr(0, keep + 1));
-      }
-      part.clear();
-    } else {
-      part += p[i];
+  for (size_t start = 3; start <= p.size();) {
+    size_t end = p.find('\\', start);
+    if (end == std::string::npos) end = p.size();
+    const std::string part = p.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      // Windows drops blanks and dots at the end of a name: "a.exe " opens "a.exe".
+      size_t keep = part.find_last_not_of(" .");
+      if (keep != std::string::npos) parts.push_back(part.substr(0, keep + 1));
     }
+    start = end + 1;
   }
   std::string full = p.substr(0, 3);
   for (size_t i = 0; i < parts.size(); ++i) full += (i ? "\\" : "") + parts[i];
@@ -153,11 +167,12 @@ std::string FakeFiles::FullPath(const std::string& path) const {
 std::string FakeFiles::ThroughLinks(std::string full) const {
   // A folder link on the way leads into its target, as the system's path lookup does; the
   // last name is left alone, so a link itself is still the link.
+  if (!madeLinks_) return full;
   for (int hops = 0; hops < 32; ++hops) {
     bool followed = false;
     for (size_t slash = full.find('\\', 3); slash != std::string::npos;
          slash = full.find('\\', slash + 1)) {
-      auto it = nodes_.find(AsciiLower(full.substr(0, slash)));
+      auto it = nodes_.find(Key(full.substr(0, slash)));
       if (it == nodes_.end()) break;  // nothing below a missing folder
       if (it->second->linkTarget.empty()) continue;
       full = it->second->linkTarget + full.substr(slash);
@@ -171,7 +186,7 @@ std::string FakeFiles::ThroughLinks(std::string full) const {
 
 std::shared_ptr<FakeFiles::Node> FakeFiles::Find(const std::string& path) const {
   if (path.empty()) return nullptr;
-  auto it = nodes_.find(AsciiLower(FullPath(path)));
+  auto it = nodes_.find(Key(FullPath(path)));
   if (it == nodes_.end()) return nullptr;
   // A name followed by a separator names a folder; Windows finds no file as "x.exe\".
   const char last = path.back();
@@ -186,10 +201,26 @@ std::shared_ptr<FakeFiles::Node> FakeFiles::FindParentFolder(const std::string& 
 }
 
 bool FakeFiles::HasChildren(const std::string& full) const {
-  std::string prefix = AsciiLower(full);
+  std::string prefix = Key(full);
   if (prefix.back() != '\\') prefix += '\\';
   auto it = nodes_.lower_bound(prefix);
   return it != nodes_.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool FakeFiles::CanName(const std::string& full) {
+  const char* error = nullptr;
+  if (Utf8ToUtf16(full).size() + kLongPathPrefix > kLongestPath) error = kNameTooLong;
+  for (size_t start = 3, end = start; !error && end <= full.size(); ++end) {  // after "C:\"
+    if (end < full.size() && full[end] != '\\') continue;
+    const std::string name = full.substr(start, end - start);
+    if (std::any_of(name.begin(), name.end(), IsRefusedInName))
+      error = kBadName;
+    else if (Utf8ToUtf16(name).size() > kLongestName)
+      error = kNameTooLong;
+    start = end + 1;
+  }
+  if (error) lastError_ = error;
+  return error == nullptr;
 }
 
 void FakeFiles::AddDrive(const std::string& letterColon) {
@@ -197,7 +228,7 @@ void FakeFiles::AddDrive(const std::string& letterColon) {
   node->path = FullPath(letterColon + "\\");
   node->directory = true;
   node->attributes = attr::Directory;
-  nodes_[AsciiLower(node->path)] = node;
+  nodes_[Key(node->path)] = node;
 }
 
 void FakeFiles::MakeFolders(const std::string& path) {
@@ -209,6 +240,7 @@ void FakeFiles::MakeFolders(const std::string& path) {
 
 void FakeFiles::MakeFolderLink(const std::string& link, const std::string& target) {
   const std::string full = FullPath(link);
+  if (!CanName(full)) return;
   MakeFolders(ParentOf(full));
   auto node = std::make_shared<Node>();
   node->path = full;
@@ -216,17 +248,19 @@ void FakeFiles::MakeFolderLink(const std::string& link, const std::string& targe
   node->attributes = attr::Directory | attr::ReparsePoint;
   node->lastWrite = clock_;
   node->linkTarget = FullPath(target);
-  nodes_[AsciiLower(full)] = node;
+  madeLinks_ = true;
+  nodes_[Key(full)] = node;
 }
 
 void FakeFiles::PutFile(const std::string& path, const std::string& content) {
   std::string full = FullPath(path);
+  if (!CanName(full)) return;
   MakeFolders(ParentOf(full));
   auto node = Find(full);
   if (!node) {
     node = std::make_shared<Node>();
     node->path = full;
-    nodes_[AsciiLower(full)] = node;
+    nodes_[Key(full)] = node;
   }
   node->data.assign(content.begin(), content.end());
   node->lastWrite = clock_;
@@ -248,7 +282,7 @@ std::optional<std::vector<DirEntry>> FakeFiles::List(const std::string& pattern)
     for (const char* dots : {".", ".."})
       if (MaskMatches(mask, dots)) entries.push_back({dots, attr::Directory, 0, dir->lastWrite});
   }
-  std::string prefix = AsciiLower(folder);
+  std::string prefix = Key(folder);
   if (prefix.back() != '\\') prefix += '\\';
   for (auto it = nodes_.lower_bound(prefix);
        it != nodes_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
@@ -282,19 +316,19 @@ bool FakeFiles::DeleteFile(const std::string& path) {
   auto node = Find(path);
   if (!node || node->directory) return false;
   if (node->readers || node->writers || (node->attributes & attr::ReadOnly)) return false;
-  nodes_.erase(AsciiLower(node->path));
+  nodes_.erase(Key(node->path));
   return true;
 }
 
 bool FakeFiles::CreateDirectory(const std::string& path) {
   std::string full = FullPath(path);
-  if (Find(full) || !FindParentFolder(full)) return false;
+  if (!CanName(full) || Find(full) || !FindParentFolder(full)) return false;
   auto node = std::make_shared<Node>();
   node->path = full;
   node->directory = true;
   node->attributes = attr::Directory;
   node->lastWrite = clock_;
-  nodes_[AsciiLower(full)] = node;
+  nodes_[Key(full)] = node;
   return true;
 }
 
@@ -302,17 +336,18 @@ bool FakeFiles::RemoveDirectory(const std::string& path) {
   auto node = Find(path);
   if (!node || !node->directory || IsDriveRoot(node->path) || HasChildren(node->path))
     return false;
-  nodes_.erase(AsciiLower(node->path));
+  nodes_.erase(Key(node->path));
   return true;
 }
 
 bool FakeFiles::MoveFile(const std::string& from, const std::string& to) {
   auto node = Find(from);
   std::string target = FullPath(to);
-  if (!node || Find(target) || !FindParentFolder(target) || IsDriveRoot(node->path))
+  if (!node || !CanName(target) || Find(target) || !FindParentFolder(target) ||
+      IsDriveRoot(node->path))
     return false;
   if (node->readers || node->writers) return false;
-  std::string oldKey = AsciiLower(node->path), newKey = AsciiLower(target);
+  std::string oldKey = Key(node->path), newKey = Key(target);
   if (newKey.rfind(oldKey + "\\", 0) == 0) return false;  // into itself
   // The node itself and everything below it; other names may sort in between.
   std::vector<std::shared_ptr<Node>> moved;
@@ -325,10 +360,10 @@ bool FakeFiles::MoveFile(const std::string& from, const std::string& to) {
   }
   const size_t oldLength = node->path.size();
   for (auto& n : moved) {
-    nodes_.erase(AsciiLower(n->path));
+    nodes_.erase(Key(n->path));
     n->path = target + n->path.substr(oldLength);
   }
-  for (auto& n : moved) nodes_[AsciiLower(n->path)] = n;
+  for (auto& n : moved) nodes_[Key(n->path)] = n;
   return true;
 }
 
@@ -342,9 +377,9 @@ bool FakeFiles::ReplaceFile(const std::string& from, const std::string& to) {
       (target->attributes & attr::ReadOnly))
     return false;
   const std::string path = target->path;
-  nodes_.erase(AsciiLower(source->path));
+  nodes_.erase(Key(source->path));
   source->path = path;
-  nodes_[AsciiLower(path)] = source;
+  nodes_[Key(path)] = source;
   return true;
 }
 
@@ -356,11 +391,11 @@ bool FakeFiles::CopyFile(const std::string& from, const std::string& to, bool fa
   if (existing && (failIfExists || existing->directory || existing->readers ||
                    existing->writers || (existing->attributes & attr::ReadOnly)))
     return false;
-  if (!FindParentFolder(target)) return false;
+  if (!CanName(target) || !FindParentFolder(target)) return false;
   auto node = std::make_shared<Node>(*source);
   node->path = existing ? existing->path : target;
   node->readers = node->writers = 0;
-  nodes_[AsciiLower(node->path)] = node;
+  nodes_[Key(node->path)] = node;
   return true;
 }
 
@@ -374,9 +409,9 @@ bool FakeFiles::DeleteAtRestart(const std::string& path) {
 }
 
 void FakeFiles::ForgetRestartDelete(const std::string& path) {
-  const std::string full = AsciiLower(FullPath(path));
+  const std::string full = Key(FullPath(path));
   restartDeletes_.erase(std::remove_if(restartDeletes_.begin(), restartDeletes_.end(),
-                                       [&](const std::string& p) { return AsciiLower(p) == full; }),
+                                       [&](const std::string& p) { return Key(p) == full; }),
                         restartDeletes_.end());
 }
 
@@ -393,13 +428,14 @@ std::unique_ptr<File> FakeFiles::Open(const std::string& path, OpenMode mode) {
   }
   lastError_ = node && node->writers ? kInUse : kAccessDenied;
   if (node && (node->writers || (node->attributes & attr::ReadOnly))) return nullptr;
+  if (!node && !CanName(full)) return nullptr;
   lastError_ = kPathNotFound;
   if (!node) {
     if (!FindParentFolder(full)) return nullptr;
     node = std::make_shared<Node>();
     node->path = full;
     node->lastWrite = clock_;
-    nodes_[AsciiLower(full)] = node;
+    nodes_[Key(full)] = node;
   }
   if (mode == OpenMode::Write) {
     node->data.clear();

@@ -1,6 +1,8 @@
-// An in-memory file system: paths without regard to case, drive roots, attributes, write
-// times from a clock the test moves, and the sharing rules of open files (a file that is
-// open cannot be deleted or moved; only one writer at a time).
+// An in-memory file system: paths without regard to case (for every script, as Windows
+// compares them), drive roots, attributes, write times from a clock the test moves, the
+// sharing rules of open files (a file that is open cannot be deleted or moved; only one
+// writer at a time), and the names the system refuses to create (characters it reserves,
+// a name over 255 or a path over 32767 UTF-16 code units).
 #pragma once
 
 #include <cstdint>
@@ -59,7 +61,7 @@ class FakeFiles : public Files {
   void AddDrive(const std::string& letterColon);  // "D:"
   // Creates the folder and its missing parents.
   void MakeFolders(const std::string& path);
-  // Creates or replaces a file, making its folders.
+  // Creates or replaces a file, making its folders; nothing for a name the system refuses.
   void PutFile(const std::string& path, const std::string& content);
   // A folder that leads to another, as a junction does: listed with the reparse-point
   // attribute, its listing is the target's.
@@ -85,14 +87,19 @@ class FakeFiles : public Files {
   std::shared_ptr<Node> Find(const std::string& path) const;
   std::shared_ptr<Node> FindParentFolder(const std::string& fullPath) const;
   bool HasChildren(const std::string& fullPath) const;
+  // Whether the system would make a file or folder of this full path; sets the error text.
+  bool CanName(const std::string& fullPath);
 
   static constexpr char kNotFound[] = "The system cannot find the file specified.";
   static constexpr char kPathNotFound[] = "The system cannot find the path specified.";
   static constexpr char kAccessDenied[] = "Access is denied.";
   static constexpr char kInUse[] =
       "The process cannot access the file because it is being used by another process.";
+  static constexpr char kBadName[] =
+      "The filename, directory name, or volume label syntax is incorrect.";
+  static constexpr char kNameTooLong[] = "The filename or extension is too long.";
 
-  std::map<std::string, std::shared_ptr<Node>> nodes_;  // by lower-case full path
+  std::map<std::string, std::shared_ptr<Node>> nodes_;  // by full path, case folded
   std::shared_ptr<FreeSpace> space_ = std::make_shared<FreeSpace>();
   std::string lastError_;
   std::string currentDirectory_ = "C:\\";
@@ -100,6 +107,8 @@ class FakeFiles : public Files {
   int utcOffsetMinutes_ = 0;
   std::vector<std::string> restartDeletes_;
   bool administrator_ = true;
+  // No path needs looking through for links until one is made.
+  bool madeLinks_ = false;
 };
 
 }  // namespace morvanta::platform::fake

@@ -1,5 +1,9 @@
 #include "platform/fake/fake_folders.h"
 
+#include <algorithm>
+
+#include "platform/text.h"
+
 namespace morvanta::platform::fake {
 
 FakeFolders::FakeFolders() {
@@ -38,7 +42,8 @@ std::vector<std::string> FakeFolders::LogicalDrives() {
 }
 
 DriveType FakeFolders::GetDriveType(const std::string& root) {
-  auto it = drives_.find(root);
+  auto it = std::find_if(drives_.begin(), drives_.end(),
+                         [&](const auto& d) { return EqualsNoCase(d.first, root); });
   return it == drives_.end() ? DriveType::NoRootDir : it->second;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/fake/fake_processes.h"
 
 #include "platform/fake/command_line.h"
+#include "platform/fake/plain_path.h"
 
 namespace morvanta::platform::fake {
 
@@ -34,7 +35,7 @@ int FakeProcesses::Terminate(uint32_t pid) {
 
 std::optional<uint32_t> FakeProcesses::Start(const std::string& commandLine) {
   std::string program = ProgramOf(commandLine);
-  if (!files_.FileExists(program)) return std::nullopt;
+  if (!FitsPlainPath(program) || !files_.FileExists(program)) return std::nullopt;
   std::string name = program.substr(program.find_last_of("\\:/") + 1);
   uint32_t pid = AddProcess(name, program);
   table_[pid].image = files_.Open(program, OpenMode::Read);

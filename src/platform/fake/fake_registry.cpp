@@ -97,7 +97,7 @@ FakeRegistry::FakeRegistry() {
 std::shared_ptr<FakeRegistry::Node> FakeRegistry::Find(RegRoot root, const std::string& path) {
   auto node = roots_[static_cast<int>(root)];
   for (const auto& part : SplitKeyPath(path)) {
-    auto it = node->children.find(AsciiLower(part));
+    auto it = node->children.find(FoldCase(part));
     if (it == node->children.end()) return nullptr;
     node = it->second;
   }
@@ -118,7 +118,7 @@ std::unique_ptr<RegistryKey> FakeRegistry::CreateKey(RegRoot root, const std::st
   if (Below(writeDenied_, root, path)) return nullptr;
   auto node = roots_[static_cast<int>(root)];
   for (const auto& part : SplitKeyPath(path)) {
-    auto& child = node->children[AsciiLower(part)];
+    auto& child = node->children[FoldCase(part)];
     if (!child) {
       child = std::make_shared<Node>();
       child->name = part;
@@ -137,7 +137,7 @@ bool FakeRegistry::DeleteKeyTree(RegRoot root, const std::string& path) {
   for (const auto& p : parts) parentPath += p + "\\";
   auto parent = Find(root, parentPath);
   if (!parent) return false;
-  auto it = parent->children.find(AsciiLower(leaf));
+  auto it = parent->children.find(FoldCase(leaf));
   if (it == parent->children.end()) return false;
   MarkDeleted(*it->second);
   parent->children.erase(it);
@@ -145,18 +145,18 @@ bool FakeRegistry::DeleteKeyTree(RegRoot root, const std::string& path) {
 }
 
 void FakeRegistry::DenyWrite(RegRoot root, const std::string& path) {
-  writeDenied_.emplace_back(root, AsciiLower(path));
+  writeDenied_.emplace_back(root, FoldCase(path));
 }
 
 void FakeRegistry::FailValueChanges(RegRoot root, const std::string& path) {
-  changesFail_.emplace_back(root, AsciiLower(path));
+  changesFail_.emplace_back(root, FoldCase(path));
 }
 
 bool FakeRegistry::Below(const PathList& list, RegRoot root, const std::string& path) {
-  std::string lower = AsciiLower(path);
+  const std::string folded = FoldCase(path);
   for (const auto& d : list) {
     if (d.first != root) continue;
-    if (lower == d.second || lower.rfind(d.second + "\\", 0) == 0) return true;
+    if (folded == d.second || folded.rfind(d.second + "\\", 0) == 0) return true;
   }
   return false;
 }

@@ -16,7 +16,7 @@ class FakeRegistry : public Registry {
  public:
   struct Node {
     std::string name;
-    std::map<std::string, std::shared_ptr<Node>> children;  // by lower-case name
+    std::map<std::string, std::shared_ptr<Node>> children;  // by name, case folded
     std::vector<std::pair<std::string, RegValue>> values;
     bool deleted = false;
   };

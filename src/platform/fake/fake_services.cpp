@@ -2,12 +2,17 @@
 #include "platform/text.h"
 
 #include "platform/fake/command_line.h"
+#include "platform/fake/plain_path.h"
+#include "platform/utf8.h"
 
 namespace morvanta::platform::fake {
 namespace {
 
-// What one entry takes in an enumeration buffer: the fixed record and both names.
+// What one entry takes in an enumeration buffer: the fixed record and both names, each in
+// UTF-16 with its NUL.
 constexpr size_t kRecordBytes = 44;
+
+size_t NameBytes(const std::string& name) { return (Utf8ToUtf16(name).size() + 1) * 2; }
 
 }  // namespace
 
@@ -21,8 +26,8 @@ std::optional<std::vector<ServiceListEntry>> FakeServices::List(size_t bufferByt
   std::vector<ServiceListEntry> entries;
   size_t used = 0;
   for (const auto& s : table_) {
-    used += kRecordBytes + s.second.config.keyName.size() + 1 +
-            s.second.config.displayName.size() + 1;
+    used += kRecordBytes + NameBytes(s.second.config.keyName) +
+            NameBytes(s.second.config.displayName);
     if (used > bufferBytes) break;
     entries.push_back({s.second.config.keyName, s.second.config.displayName,
                        s.second.status.state});
@@ -33,7 +38,8 @@ std::optional<std::vector<ServiceListEntry>> FakeServices::List(size_t bufferByt
 std::string FakeServices::KeyNameOf(const std::string& displayName) {
   if (!managerAvailable_) return "";
   for (const auto& s : table_)
-    if (EqualsNoCase(s.second.config.displayName, displayName)) return s.second.config.keyName;
+    if (AsciiLower(s.second.config.displayName) == AsciiLower(displayName))
+      return s.second.config.keyName;
   return "";
 }
 
@@ -84,7 +90,8 @@ bool FakeServices::RequestStart(const std::string& keyName) {
   Entry* e = managerAvailable_ ? Find(keyName) : nullptr;
   if (!e || e->markedForDelete || e->config.startType == StartType::Disabled) return false;
   if (e->status.state != ServiceState::Stopped) return false;
-  if (!files_.FileExists(ProgramOf(e->config.binaryPath))) return false;
+  const std::string program = ProgramOf(e->config.binaryPath);
+  if (!FitsPlainPath(program) || !files_.FileExists(program)) return false;
   BeginTransition(*e, ServiceState::StartPending, ServiceState::Running);
   return true;
 }

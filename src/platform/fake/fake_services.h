@@ -1,5 +1,6 @@
 // A service table with states, start types and the manager's refusals. Services change
-// state at once unless a test asks for a pending phase.
+// state at once unless a test asks for a pending phase. The manager takes key and display
+// names without regard to the case of ASCII letters only: "СЛУЖБА" is not "служба".
 #pragma once
 
 #include <map>
@@ -51,7 +52,7 @@ class FakeServices : public Services {
   void BeginTransition(Entry& e, ServiceState pending, ServiceState target);
 
   Files& files_;
-  std::map<std::string, Entry> table_;  // by lower-case key name
+  std::map<std::string, Entry> table_;  // by key name, ASCII letters lower-cased
   bool managerAvailable_ = true;
 };
 

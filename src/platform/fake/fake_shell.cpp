@@ -1,5 +1,7 @@
 #include "platform/fake/fake_shell.h"
 
+#include "platform/fake/plain_path.h"
+
 namespace morvanta::platform::fake {
 namespace {
 const std::string kLinkMagic = "FAKE-SHELL-LINK\n";
@@ -27,6 +29,7 @@ std::optional<std::string> FakeShell::ShortcutTarget(const std::string& linkPath
 }
 
 bool FakeShell::CreateShortcut(const std::string& linkPath, const std::string& target) {
+  if (!FitsPlainPath(target)) return false;
   return files_.WriteAll(linkPath, kLinkMagic + target);
 }
 

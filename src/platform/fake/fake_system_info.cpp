@@ -45,7 +45,7 @@ std::optional<OsVersion> FakeSystemInfo::QueryVersion() {
 }
 
 std::unique_ptr<VersionResource> FakeSystemInfo::OpenVersionResource(const std::string& path) {
-  auto it = versionInfo_.find(AsciiLower(path));
+  auto it = versionInfo_.find(FoldCase(path));
   if (it == versionInfo_.end()) return nullptr;
   return std::make_unique<FakeVersionResource>(it->second);
 }
@@ -56,7 +56,7 @@ void FakeSystemInfo::SetVersion(std::optional<OsVersion> version, int failures) 
 }
 
 void FakeSystemInfo::SetVersionInfo(const std::string& path, FakeVersionInfo info) {
-  versionInfo_[AsciiLower(path)] = std::move(info);
+  versionInfo_[FoldCase(path)] = std::move(info);
 }
 
 }  // namespace morvanta::platform::fake

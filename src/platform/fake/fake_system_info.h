@@ -60,7 +60,7 @@ class FakeSystemInfo : public SystemInfo {
   std::string dateText_ = "10.12.2026";
   std::string decimalSeparator_ = ".";
   uint32_t ticks_ = 1000;
-  std::map<std::string, FakeVersionInfo> versionInfo_;  // by lower-case path
+  std::map<std::string, FakeVersionInfo> versionInfo_;  // by path, case folded
 };
 
 }  // namespace morvanta::platform::fake

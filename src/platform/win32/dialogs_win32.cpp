@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
-#include <vector>
+#include <string>
+#include <string_view>
 
+#include "platform/win32/wide.h"
 #include "platform/win32/win_api.h"
 
 #include <commctrl.h>
@@ -43,10 +45,13 @@ struct FolderChoice {
 
 constexpr UINT_PTR kOkHookId = 1;
 
+// The longest path a wide call takes: 32767 characters and the NUL.
+constexpr size_t kLongestPath = 32768;
+
 BOOL CALLBACK FindFolderBox(HWND child, LPARAM param) {
-  char className[16] = {};
-  ::GetClassNameA(child, className, sizeof className);
-  if (std::string(className) != "Edit") return TRUE;
+  wchar_t className[16] = {};
+  ::GetClassNameW(child, className, 16);
+  if (std::wstring_view(className) != L"Edit") return TRUE;
   *reinterpret_cast<HWND*>(param) = child;
   return FALSE;
 }
@@ -75,18 +80,19 @@ LRESULT CALLBACK FolderOkHook(HWND window, UINT message, WPARAM wParam, LPARAM l
   auto& choice = *reinterpret_cast<FolderChoice*>(data);
   HWND box = nullptr;
   ::EnumChildWindows(window, FindFolderBox, reinterpret_cast<LPARAM>(&box));
-  std::vector<char> text(32768, '\0');
-  if (box) ::GetWindowTextA(box, text.data(), static_cast<int>(text.size()));
-  const std::string typed = Trimmed(text.data());
+  std::wstring text(kLongestPath, L'\0');
+  if (box) ::GetWindowTextW(box, text.data(), static_cast<int>(text.size()));
+  const std::string typed = Trimmed(Narrow(text.c_str(), text.size()));
   if (!IsFullPath(typed)) return ::DefSubclassProc(window, message, wParam, lParam);
-  const DWORD attributes = ::GetFileAttributesA(typed.c_str());
+  const DWORD attributes = ::GetFileAttributesW(LongPath(typed).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const std::string question = "The folder \"" + typed + "\" does not exist. Create it?";
-    if (::MessageBoxA(window, question.c_str(), "Confirm", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (::MessageBoxW(window, Wide(question).c_str(), L"Confirm", MB_YESNO | MB_ICONQUESTION) !=
+        IDYES)
       return 0;
-    if (::SHCreateDirectoryExA(window, typed.c_str(), nullptr) != ERROR_SUCCESS) {
+    if (::SHCreateDirectoryExW(window, Wide(typed).c_str(), nullptr) != ERROR_SUCCESS) {
       const std::string failed = "The folder \"" + typed + "\" could not be created.";
-      ::MessageBoxA(window, failed.c_str(), "Error", MB_OK | MB_ICONERROR);
+      ::MessageBoxW(window, Wide(failed).c_str(), L"Error", MB_OK | MB_ICONERROR);
       return 0;
     }
   } else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -99,10 +105,12 @@ LRESULT CALLBACK FolderOkHook(HWND window, UINT message, WPARAM wParam, LPARAM l
 int CALLBACK FolderChooserEvent(HWND window, UINT message, LPARAM, LPARAM data) {
   if (message != BFFM_INITIALIZED) return 0;
   auto* choice = reinterpret_cast<FolderChoice*>(data);
-  if (!choice->dialog.title.empty()) ::SetWindowTextA(window, choice->dialog.title.c_str());
-  if (!choice->dialog.start.empty())
-    ::SendMessageA(window, BFFM_SETSELECTIONA, TRUE,
-                   reinterpret_cast<LPARAM>(choice->dialog.start.c_str()));
+  if (!choice->dialog.title.empty())
+    ::SetWindowTextW(window, Wide(choice->dialog.title).c_str());
+  if (!choice->dialog.start.empty()) {
+    const std::wstring start = Wide(choice->dialog.start);
+    ::SendMessageW(window, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(start.c_str()));
+  }
   ::SetWindowSubclass(window, FolderOkHook, kOkHookId, reinterpret_cast<DWORD_PTR>(choice));
   return 0;
 }
@@ -136,8 +144,8 @@ unsigned MessageBoxStyle(const Message& message) {
 }
 
 MessageAnswer Win32Dialogs::Show(const Message& message) {
-  switch (::MessageBoxA(static_cast<HWND>(message.owner), message.text.c_str(),
-                        message.caption.c_str(), MessageBoxStyle(message))) {
+  switch (::MessageBoxW(static_cast<HWND>(message.owner), Wide(message.text).c_str(),
+                        Wide(message.caption).c_str(), MessageBoxStyle(message))) {
     case IDOK: return MessageAnswer::Ok;
     case IDYES: return MessageAnswer::Yes;
     case IDNO: return MessageAnswer::No;
@@ -147,58 +155,66 @@ MessageAnswer Win32Dialogs::Show(const Message& message) {
 
 std::optional<std::string> Win32Dialogs::ChooseFileToOpen(const OpenFileDialog& dialog) {
   // Room for a long path; the dialog fails (as if cancelled) on one that does not fit.
-  std::vector<char> file(32768, '\0');
-  OPENFILENAMEA ofn = {};
+  std::wstring file(kLongestPath, L'\0');
+  const std::wstring title = Wide(dialog.title);
+  OPENFILENAMEW ofn = {};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = static_cast<HWND>(dialog.owner);
   ofn.lpstrFile = file.data();
   ofn.nMaxFile = static_cast<DWORD>(file.size());
-  ofn.lpstrTitle = dialog.title.empty() ? nullptr : dialog.title.c_str();
+  ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
   // The program names its files by full paths, but the process's current folder is left
   // as it was all the same.
   ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
-  if (!::GetOpenFileNameA(&ofn)) return std::nullopt;
-  return std::string(file.data());
+  if (!::GetOpenFileNameW(&ofn)) return std::nullopt;
+  return Narrow(file.c_str(), file.size());
 }
 
 std::optional<std::string> Win32Dialogs::ChooseFileToSave(const SaveFileDialog& dialog) {
-  std::vector<char> file(32768, '\0');
-  dialog.fileName.copy(file.data(), std::min(dialog.fileName.size(), file.size() - 1));
+  std::wstring file(kLongestPath, L'\0');
+  const std::wstring name = Wide(dialog.fileName);
+  name.copy(file.data(), std::min(name.size(), file.size() - 1));
   // The filter is its texts each ended by a NUL, and one NUL more.
-  std::string filter;
-  for (const std::string& part : dialog.filter) filter += part + '\0';
-  filter += '\0';
-  OPENFILENAMEA ofn = {};
+  std::wstring filter;
+  for (const std::string& part : dialog.filter) filter += Wide(part) + L'\0';
+  filter += L'\0';
+  const std::wstring title = Wide(dialog.title);
+  OPENFILENAMEW ofn = {};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = static_cast<HWND>(dialog.owner);
   ofn.lpstrFile = file.data();
   ofn.nMaxFile = static_cast<DWORD>(file.size());
   ofn.lpstrFilter = dialog.filter.empty() ? nullptr : filter.c_str();
-  ofn.lpstrTitle = dialog.title.empty() ? nullptr : dialog.title.c_str();
+  ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
   ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_NOCHANGEDIR |
               OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
-  if (!::GetSaveFileNameA(&ofn)) return std::nullopt;
-  return std::string(file.data());
+  if (!::GetSaveFileNameW(&ofn)) return std::nullopt;
+  return Narrow(file.c_str(), file.size());
 }
 
 std::optional<std::string> Win32Dialogs::ChooseFolder(const FolderDialog& dialog) {
   ComApartment com;
   FolderChoice choice{dialog, std::nullopt};
-  char display[MAX_PATH] = {};
-  BROWSEINFOA info = {};
+  wchar_t display[MAX_PATH] = {};
+  const std::wstring title = Wide(dialog.title);
+  BROWSEINFOW info = {};
   info.hwndOwner = static_cast<HWND>(dialog.owner);
   info.pszDisplayName = display;
-  info.lpszTitle = dialog.title.empty() ? nullptr : dialog.title.c_str();
+  info.lpszTitle = title.empty() ? nullptr : title.c_str();
   // The help context has no help file to lead to: the chooser shows no help button.
   info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE | BIF_EDITBOX;
   info.lpfn = FolderChooserEvent;
   info.lParam = reinterpret_cast<LPARAM>(&choice);
-  const std::unique_ptr<ITEMIDLIST, ItemListFree> chosen(::SHBrowseForFolderA(&info));
+  const std::unique_ptr<ITEMIDLIST, ItemListFree> chosen(::SHBrowseForFolderW(&info));
   if (!chosen) return std::nullopt;
   if (choice.typed) return choice.typed;
-  std::vector<char> path(MAX_PATH * 2, '\0');
-  if (!::SHGetPathFromIDListA(chosen.get(), path.data()) || path[0] == '\0') return std::nullopt;
-  return std::string(path.data());
+  // The plain call stops at MAX_PATH; this one takes a buffer of any size.
+  std::wstring path(kLongestPath, L'\0');
+  if (!::SHGetPathFromIDListEx(chosen.get(), path.data(), static_cast<DWORD>(path.size()),
+                               GPFIDL_DEFAULT) ||
+      path[0] == L'\0')
+    return std::nullopt;
+  return Narrow(path.c_str(), path.size());
 }
 
 }  // namespace morvanta::platform::win32

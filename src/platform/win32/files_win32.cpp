@@ -4,6 +4,7 @@
 
 #include "platform/win32/ansi_code_page.h"
 #include "platform/win32/error_text.h"
+#include "platform/win32/wide.h"
 
 #include <algorithm>
 
@@ -65,52 +66,54 @@ uint64_t Win32File::Size() {
 }
 
 std::optional<std::vector<DirEntry>> Win32Files::List(const std::string& pattern) {
-  WIN32_FIND_DATAA data;
-  FindHandle find(::FindFirstFileA(pattern.c_str(), &data));
+  WIN32_FIND_DATAW data;
+  FindHandle find(::FindFirstFileW(LongPath(pattern).c_str(), &data));
   if (!find) return std::nullopt;
   std::vector<DirEntry> entries;
   do {
     DirEntry entry;
-    entry.name = data.cFileName;
+    entry.name = Narrow(data.cFileName, MAX_PATH);
     entry.attributes = data.dwFileAttributes;
     entry.size = static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
     entry.lastWrite = FromFileTime(data.ftLastWriteTime);
     entries.push_back(std::move(entry));
-  } while (::FindNextFileA(find.Get(), &data));
+  } while (::FindNextFileW(find.Get(), &data));
   return entries;
 }
 
 std::optional<uint32_t> Win32Files::GetAttributes(const std::string& path) {
-  DWORD attributes = ::GetFileAttributesA(path.c_str());
+  DWORD attributes = ::GetFileAttributesW(LongPath(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
   return attributes;
 }
 
 bool Win32Files::SetAttributes(const std::string& path, uint32_t attributes) {
-  return ::SetFileAttributesA(path.c_str(), attributes) != 0;
+  return ::SetFileAttributesW(LongPath(path).c_str(), attributes) != 0;
 }
 
-bool Win32Files::DeleteFile(const std::string& path) { return ::DeleteFileA(path.c_str()) != 0; }
+bool Win32Files::DeleteFile(const std::string& path) {
+  return ::DeleteFileW(LongPath(path).c_str()) != 0;
+}
 
 bool Win32Files::CreateDirectory(const std::string& path) {
-  return ::CreateDirectoryA(path.c_str(), nullptr) != 0;
+  return ::CreateDirectoryW(LongPath(path).c_str(), nullptr) != 0;
 }
 
 bool Win32Files::RemoveDirectory(const std::string& path) {
-  return ::RemoveDirectoryA(path.c_str()) != 0;
+  return ::RemoveDirectoryW(LongPath(path).c_str()) != 0;
 }
 
 bool Win32Files::MoveFile(const std::string& from, const std::string& to) {
-  return ::MoveFileA(from.c_str(), to.c_str()) != 0;
+  return ::MoveFileExW(LongPath(from).c_str(), LongPath(to).c_str(), MOVEFILE_COPY_ALLOWED) != 0;
 }
 
 bool Win32Files::ReplaceFile(const std::string& from, const std::string& to) {
-  return ::MoveFileExA(from.c_str(), to.c_str(),
+  return ::MoveFileExW(LongPath(from).c_str(), LongPath(to).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 bool Win32Files::DeleteAtRestart(const std::string& path) {
-  return ::MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
+  return ::MoveFileExW(LongPath(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
 }
 
 std::string Win32Files::LastErrorText() { return ErrorText(::GetLastError()); }
@@ -118,7 +121,7 @@ std::string Win32Files::LastErrorText() { return ErrorText(::GetLastError()); }
 const CodePage& Win32Files::AnsiCodePage() { return SystemAnsiCodePage(); }
 
 bool Win32Files::CopyFile(const std::string& from, const std::string& to, bool failIfExists) {
-  return ::CopyFileA(from.c_str(), to.c_str(), failIfExists ? TRUE : FALSE) != 0;
+  return ::CopyFileW(LongPath(from).c_str(), LongPath(to).c_str(), failIfExists ? TRUE : FALSE) != 0;
 }
 
 std::unique_ptr<File> Win32Files::Open(const std::string& path, OpenMode mode) {
@@ -139,7 +142,7 @@ std::unique_ptr<File> Win32Files::Open(const std::string& path, OpenMode mode) {
     case OpenMode::Append:
       break;
   }
-  FileHandle file(::CreateFileA(path.c_str(), access, share, nullptr, disposition,
+  FileHandle file(::CreateFileW(LongPath(path).c_str(), access, share, nullptr, disposition,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return nullptr;
   if (mode == OpenMode::Append) {
@@ -151,8 +154,9 @@ std::unique_ptr<File> Win32Files::Open(const std::string& path, OpenMode mode) {
 }
 
 std::unique_ptr<MappedFile> Win32Files::MapReadOnly(const std::string& path) {
-  FileHandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  FileHandle file(::CreateFileW(LongPath(path).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file) return nullptr;
   LARGE_INTEGER size;
   if (!::GetFileSizeEx(file.Get(), &size) || size.QuadPart <= 0) return nullptr;
@@ -162,7 +166,7 @@ std::unique_ptr<MappedFile> Win32Files::MapReadOnly(const std::string& path) {
   // and one grown longer is mapped as far as the size taken.
   const auto high = static_cast<DWORD>(static_cast<uint64_t>(size.QuadPart) >> 32);
   const auto low = static_cast<DWORD>(size.QuadPart & 0xFFFFFFFF);
-  MappingHandle mapping(::CreateFileMappingA(file.Get(), nullptr, PAGE_READONLY, high, low, nullptr));
+  MappingHandle mapping(::CreateFileMappingW(file.Get(), nullptr, PAGE_READONLY, high, low, nullptr));
   if (!mapping) return nullptr;
   ViewHandle view(::MapViewOfFile(mapping.Get(), FILE_MAP_READ, 0, 0, static_cast<SIZE_T>(size.QuadPart)));
   if (!view) return nullptr;
@@ -171,7 +175,7 @@ std::unique_ptr<MappedFile> Win32Files::MapReadOnly(const std::string& path) {
 
 std::optional<FileTime> Win32Files::LastWriteTime(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  if (!::GetFileAttributesExW(LongPath(path).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
   return FromFileTime(data.ftLastWriteTime);
 }
 
@@ -185,13 +189,13 @@ std::optional<uint32_t> Win32Files::ToLocalDosDateTime(FileTime time) {
 }
 
 std::string Win32Files::CurrentDirectory() {
-  std::string text(MAX_PATH, '\0');
+  std::wstring text(MAX_PATH, L'\0');
   for (;;) {
-    DWORD length = ::GetCurrentDirectoryA(static_cast<DWORD>(text.size()), text.data());
+    DWORD length = ::GetCurrentDirectoryW(static_cast<DWORD>(text.size()), text.data());
     if (length == 0) return {};
     if (length < text.size()) {
       text.resize(length);
-      return text;
+      return Narrow(text);
     }
     text.resize(length);  // too small: `length` is the size needed with the NUL
   }

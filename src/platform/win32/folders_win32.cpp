@@ -1,23 +1,27 @@
 #include "platform/win32/folders_win32.h"
 
 #include "platform/win32/handle.h"
+#include "platform/win32/wide.h"
 
 #include <shlobj.h>
 
 namespace morvanta::platform::win32 {
 namespace {
 
+// The longest path the wide calls can return: 32767 characters and the NUL.
+constexpr DWORD kLongestPath = 32768;
+
 // For the calls that return the length copied, or the size needed (with the NUL) when the
 // buffer is too small, and 0 on failure.
 template <class Call>
 std::string GrowingText(Call call) {
-  std::string text(MAX_PATH + 1, '\0');
+  std::wstring text(MAX_PATH + 1, L'\0');
   for (int attempt = 0; attempt < 4; ++attempt) {
     UINT length = call(text.data(), static_cast<UINT>(text.size()));
     if (length == 0) return {};
     if (length < text.size()) {
       text.resize(length);
-      return text;
+      return Narrow(text);
     }
     text.resize(length + 1);
   }
@@ -27,48 +31,49 @@ std::string GrowingText(Call call) {
 }  // namespace
 
 std::string Win32Folders::WindowsDirectory() {
-  return GrowingText([](char* buffer, UINT size) { return ::GetWindowsDirectoryA(buffer, size); });
+  return GrowingText([](wchar_t* buffer, UINT size) { return ::GetWindowsDirectoryW(buffer, size); });
 }
 
 std::string Win32Folders::SystemDirectory() {
-  return GrowingText([](char* buffer, UINT size) { return ::GetSystemDirectoryA(buffer, size); });
+  return GrowingText([](wchar_t* buffer, UINT size) { return ::GetSystemDirectoryW(buffer, size); });
 }
 
 std::string Win32Folders::TempPath() {
-  return GrowingText([](char* buffer, UINT size) {
-    return static_cast<UINT>(::GetTempPathA(size, buffer));
+  return GrowingText([](wchar_t* buffer, UINT size) {
+    return static_cast<UINT>(::GetTempPathW(size, buffer));
   });
 }
 
 std::string Win32Folders::SpecialFolder(int csidl) {
   PidlHandle pidl;
   if (FAILED(::SHGetSpecialFolderLocation(nullptr, csidl, pidl.Put())) || !pidl) return {};
-  char path[MAX_PATH] = {};
-  if (!::SHGetPathFromIDListA(pidl.Get(), path)) return {};
-  return path;
+  // The plain call stops at MAX_PATH; this one takes a buffer of any size.
+  std::wstring path(kLongestPath, L'\0');
+  if (!::SHGetPathFromIDListEx(pidl.Get(), path.data(), kLongestPath, GPFIDL_DEFAULT)) return {};
+  return Narrow(path.c_str(), path.size());
 }
 
 std::vector<std::string> Win32Folders::LogicalDrives() {
   std::vector<std::string> roots;
-  std::string buffer(256, '\0');
-  DWORD length = ::GetLogicalDriveStringsA(static_cast<DWORD>(buffer.size()), buffer.data());
+  std::wstring buffer(256, L'\0');
+  DWORD length = ::GetLogicalDriveStringsW(static_cast<DWORD>(buffer.size()), buffer.data());
   if (length > buffer.size()) {  // too small: `length` is the size needed
-    buffer.assign(length + 1, '\0');
-    length = ::GetLogicalDriveStringsA(static_cast<DWORD>(buffer.size()), buffer.data());
+    buffer.assign(length + 1, L'\0');
+    length = ::GetLogicalDriveStringsW(static_cast<DWORD>(buffer.size()), buffer.data());
   }
   if (length == 0 || length > buffer.size()) return roots;
   // "C:\<NUL>D:\<NUL><NUL>"
   for (size_t start = 0; start < length;) {
-    size_t end = buffer.find('\0', start);
-    if (end == std::string::npos || end == start) break;
-    roots.push_back(buffer.substr(start, end - start));
+    size_t end = buffer.find(L'\0', start);
+    if (end == std::wstring::npos || end == start) break;
+    roots.push_back(Narrow(std::wstring_view(buffer).substr(start, end - start)));
     start = end + 1;
   }
   return roots;
 }
 
 DriveType Win32Folders::GetDriveType(const std::string& root) {
-  switch (::GetDriveTypeA(root.c_str())) {
+  switch (::GetDriveTypeW(Wide(root).c_str())) {
     case DRIVE_NO_ROOT_DIR: return DriveType::NoRootDir;
     case DRIVE_REMOVABLE: return DriveType::Removable;
     case DRIVE_FIXED: return DriveType::Fixed;

@@ -74,9 +74,9 @@ struct ModuleDeleter {
   static HMODULE Invalid() noexcept { return nullptr; }
   static void Close(HMODULE module) noexcept { ::FreeLibrary(module); }
 };
-struct LocalMemoryDeleter {  // buffers the system allocates with LocalAlloc
-  static char* Invalid() noexcept { return nullptr; }
-  static void Close(char* p) noexcept { ::LocalFree(p); }
+struct LocalMemoryDeleter {  // text the system allocates with LocalAlloc
+  static wchar_t* Invalid() noexcept { return nullptr; }
+  static void Close(wchar_t* p) noexcept { ::LocalFree(p); }
 };
 struct PidlDeleter {
   static LPITEMIDLIST Invalid() noexcept { return nullptr; }
@@ -98,7 +98,7 @@ using ViewHandle = UniqueHandle<const void*, ViewDeleter>;
 using KeyHandle = UniqueHandle<HKEY, KeyDeleter>;
 using ServiceHandle = UniqueHandle<SC_HANDLE, ServiceHandleDeleter>;
 using ModuleHandle = UniqueHandle<HMODULE, ModuleDeleter>;
-using LocalMemory = UniqueHandle<char*, LocalMemoryDeleter>;
+using LocalMemory = UniqueHandle<wchar_t*, LocalMemoryDeleter>;
 using PidlHandle = UniqueHandle<LPITEMIDLIST, PidlDeleter>;
 template <class Interface>
 using ComPtr = UniqueHandle<Interface*, ComDeleter<Interface>>;

@@ -1,8 +1,10 @@
 #include "platform/win32/internet_win32.h"
 
-#include <cstdlib>
+#include <cwchar>
+#include <iterator>
 
 #include "platform/win32/handle.h"
+#include "platform/win32/wide.h"
 #include "platform/win32/win_api.h"
 
 #include <wininet.h>
@@ -16,7 +18,7 @@ struct InternetDeleter {
 };
 using InternetHandle = UniqueHandle<HINTERNET, InternetDeleter>;
 
-const char* OrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
+const wchar_t* OrNull(const std::wstring& text) { return text.empty() ? nullptr : text.c_str(); }
 
 class Win32Response : public HttpResponse {
  public:
@@ -28,19 +30,19 @@ class Win32Response : public HttpResponse {
 
   int StatusCode() override {
     DWORD code = 0, size = sizeof code;
-    if (!::HttpQueryInfoA(request_.Get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &code,
+    if (!::HttpQueryInfoW(request_.Get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &code,
                           &size, nullptr))
       return 0;
     return static_cast<int>(code);
   }
 
   std::optional<uint64_t> ContentLength() override {
-    char text[64] = {};
-    DWORD size = sizeof text - 1;
-    if (!::HttpQueryInfoA(request_.Get(), HTTP_QUERY_CONTENT_LENGTH, text, &size, nullptr))
+    wchar_t text[64] = {};
+    DWORD size = sizeof text - sizeof text[0];  // bytes
+    if (!::HttpQueryInfoW(request_.Get(), HTTP_QUERY_CONTENT_LENGTH, text, &size, nullptr))
       return std::nullopt;
-    char* end = nullptr;
-    const unsigned long long value = std::strtoull(text, &end, 10);
+    wchar_t* end = nullptr;
+    const unsigned long long value = std::wcstoull(text, &end, 10);
     if (end == text) return std::nullopt;
     return value;
   }
@@ -61,28 +63,32 @@ class Win32Response : public HttpResponse {
 }  // namespace
 
 std::unique_ptr<HttpResponse> Win32Internet::Send(const HttpRequest& r) {
+  const std::wstring agent = Wide(r.agent), host = Wide(r.host), userName = Wide(r.userName),
+                     password = Wide(r.password), path = Wide(r.path), referer = Wide(r.referer),
+                     accept = Wide(r.acceptTypes);
   InternetHandle session(
-      ::InternetOpenA(OrNull(r.agent), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+      ::InternetOpenW(OrNull(agent), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
   if (!session) return nullptr;
-  InternetHandle connection(::InternetConnectA(session.Get(), r.host.c_str(), r.port,
-                                               OrNull(r.userName), OrNull(r.password),
+  InternetHandle connection(::InternetConnectW(session.Get(), host.c_str(), r.port,
+                                               OrNull(userName), OrNull(password),
                                                INTERNET_SERVICE_HTTP, 0, 0));
   if (!connection) return nullptr;
-  const std::string accept = r.acceptTypes;
-  const char* acceptTypes[] = {accept.c_str(), nullptr};
+  const wchar_t* acceptTypes[] = {accept.c_str(), nullptr};
   const bool post = !r.postQuery.empty();
   DWORD flags = INTERNET_FLAG_NO_UI;
   if (!r.useCache) flags |= INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE;
-  InternetHandle request(::HttpOpenRequestA(connection.Get(), post ? "POST" : "GET",
-                                            r.path.c_str(), "HTTP/1.0", OrNull(r.referer),
+  InternetHandle request(::HttpOpenRequestW(connection.Get(), post ? L"POST" : L"GET",
+                                            path.c_str(), L"HTTP/1.0", OrNull(referer),
                                             acceptTypes, flags, 0));
   if (!request) return nullptr;
-  static const char kFormHeader[] = "Content-Type: application/x-www-form-urlencoded";
+  static const wchar_t kFormHeader[] = L"Content-Type: application/x-www-form-urlencoded";
+  // The body goes as the bytes it is.
   std::string body = r.postQuery;
   const BOOL sent =
-      post ? ::HttpSendRequestA(request.Get(), kFormHeader, sizeof kFormHeader - 1, body.data(),
+      post ? ::HttpSendRequestW(request.Get(), kFormHeader,
+                                static_cast<DWORD>(std::size(kFormHeader) - 1), body.data(),
                                 static_cast<DWORD>(body.size()))
-           : ::HttpSendRequestA(request.Get(), nullptr, 0, nullptr, 0);
+           : ::HttpSendRequestW(request.Get(), nullptr, 0, nullptr, 0);
   if (!sent) return nullptr;
   return std::make_unique<Win32Response>(std::move(session), std::move(connection),
                                          std::move(request));

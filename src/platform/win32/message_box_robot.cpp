@@ -1,5 +1,8 @@
 #include "platform/win32/message_box_robot.h"
 
+#include <string_view>
+
+#include "platform/win32/wide.h"
 #include "platform/win32/win_api.h"
 
 namespace morvanta::platform::win32 {
@@ -11,21 +14,31 @@ constexpr int kTextControlId = 0xFFFF;
 constexpr int kFileNameComboId = 0x47C, kFileNameEditId = 0x480;
 
 struct Search {
-  std::string caption;
+  std::wstring caption;
   HWND found = nullptr;
 };
+
+bool IsClass(HWND window, std::wstring_view name) {
+  wchar_t className[16] = {};
+  ::GetClassNameW(window, className, 16);
+  return name == className;
+}
+
+// A window's whole text, however long.
+std::wstring WindowText(HWND window) {
+  std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
+  const int length = ::GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
+  text.resize(length > 0 ? static_cast<size_t>(length) : 0);
+  return text;
+}
 
 BOOL CALLBACK VisitWindow(HWND window, LPARAM param) {
   auto* search = reinterpret_cast<Search*>(param);
   DWORD pid = 0;
   ::GetWindowThreadProcessId(window, &pid);
   if (pid != ::GetCurrentProcessId() || !::IsWindowVisible(window)) return TRUE;
-  char className[16] = {};
-  ::GetClassNameA(window, className, sizeof className);
-  if (std::string(className) != "#32770") return TRUE;
-  char caption[512] = {};
-  ::GetWindowTextA(window, caption, sizeof caption);
-  if (search->caption != caption) return TRUE;
+  if (!IsClass(window, L"#32770")) return TRUE;
+  if (WindowText(window) != search->caption) return TRUE;
   search->found = window;
   return FALSE;
 }
@@ -42,7 +55,7 @@ int ButtonId(MessageAnswer answer) {
 
 HWND WaitForDialog(const std::string& caption, uint32_t milliseconds) {
   const DWORD start = ::GetTickCount();
-  Search search{caption};
+  Search search{Wide(caption)};
   while (::EnumWindows(VisitWindow, reinterpret_cast<LPARAM>(&search)), !search.found) {
     if (::GetTickCount() - start > milliseconds) return nullptr;
     ::Sleep(20);
@@ -54,9 +67,7 @@ HWND WaitForDialog(const std::string& caption, uint32_t milliseconds) {
 }
 
 BOOL CALLBACK FindEdit(HWND child, LPARAM param) {
-  char className[16] = {};
-  ::GetClassNameA(child, className, sizeof className);
-  if (std::string(className) != "Edit") return TRUE;
+  if (!IsClass(child, L"Edit")) return TRUE;
   *reinterpret_cast<HWND*>(param) = child;
   return FALSE;
 }
@@ -69,14 +80,13 @@ std::optional<SeenMessageBox> WaitForMessageBox(const std::string& caption,
   if (!found) return std::nullopt;
   SeenMessageBox seen;
   seen.window = found;
-  char text[4096] = {};
-  ::GetDlgItemTextA(found, kTextControlId, text, sizeof text);
-  seen.text = text;
-  seen.topmost = (::GetWindowLongA(found, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  HWND text = ::GetDlgItem(found, kTextControlId);
+  if (text) seen.text = Narrow(WindowText(text));
+  seen.topmost = (::GetWindowLongW(found, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
   for (MessageAnswer a : {MessageAnswer::Ok, MessageAnswer::Cancel, MessageAnswer::Yes,
                           MessageAnswer::No}) {
     HWND button = ::GetDlgItem(found, ButtonId(a));
-    if (button && (::GetWindowLongA(button, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON)
+    if (button && (::GetWindowLongW(button, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON)
       seen.defaultButton = a;
   }
   return seen;
@@ -85,7 +95,7 @@ std::optional<SeenMessageBox> WaitForMessageBox(const std::string& caption,
 bool PressMessageBoxButton(WindowHandle box, MessageAnswer answer) {
   HWND button = ::GetDlgItem(static_cast<HWND>(box), ButtonId(answer));
   if (!button) return false;
-  ::PostMessageA(static_cast<HWND>(box), WM_COMMAND, MAKEWPARAM(ButtonId(answer), BN_CLICKED),
+  ::PostMessageW(static_cast<HWND>(box), WM_COMMAND, MAKEWPARAM(ButtonId(answer), BN_CLICKED),
                  reinterpret_cast<LPARAM>(button));
   return true;
 }
@@ -99,15 +109,16 @@ std::optional<WindowHandle> WaitForFileDialog(const std::string& title, uint32_t
 bool AnswerFileDialog(WindowHandle dialog, const std::optional<std::string>& path) {
   HWND window = static_cast<HWND>(dialog);
   if (!path) {
-    ::PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+    ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                    reinterpret_cast<LPARAM>(::GetDlgItem(window, IDCANCEL)));
     return true;
   }
   HWND name = ::GetDlgItem(window, kFileNameComboId);
   if (!name) name = ::GetDlgItem(window, kFileNameEditId);
   if (!name) return false;
-  ::SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path->c_str()));
-  ::PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+  const std::wstring text = Wide(*path);
+  ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                  reinterpret_cast<LPARAM>(::GetDlgItem(window, IDOK)));
   return true;
 }
@@ -121,15 +132,16 @@ std::optional<WindowHandle> WaitForFolderDialog(const std::string& title, uint32
 bool AnswerFolderDialog(WindowHandle dialog, const std::optional<std::string>& folder) {
   HWND window = static_cast<HWND>(dialog);
   if (!folder) {
-    ::PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+    ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                    reinterpret_cast<LPARAM>(::GetDlgItem(window, IDCANCEL)));
     return true;
   }
   HWND edit = nullptr;
   ::EnumChildWindows(window, FindEdit, reinterpret_cast<LPARAM>(&edit));
   if (!edit) return false;
-  ::SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folder->c_str()));
-  ::PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+  const std::wstring text = Wide(*folder);
+  ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                  reinterpret_cast<LPARAM>(::GetDlgItem(window, IDOK)));
   return true;
 }

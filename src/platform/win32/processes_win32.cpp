@@ -3,14 +3,19 @@
 #include <cstring>
 
 #include "platform/win32/handle.h"
+#include "platform/win32/wide.h"
 
 #include <tlhelp32.h>
 
 namespace morvanta::platform::win32 {
 namespace {
 
-using GetModuleFileNameExFn = DWORD(WINAPI*)(HANDLE, HMODULE, LPSTR, DWORD);
-using QueryFullProcessImageNameFn = BOOL(WINAPI*)(HANDLE, DWORD, LPSTR, PDWORD);
+using GetModuleFileNameExFn = DWORD(WINAPI*)(HANDLE, HMODULE, LPWSTR, DWORD);
+using QueryFullProcessImageNameFn = BOOL(WINAPI*)(HANDLE, DWORD, LPWSTR, PDWORD);
+
+// Image names are asked for in buffers of these sizes, doubled in between; a path is at most
+// 32767 characters, so the last one holds any.
+constexpr DWORD kFirstBuffer = 512, kLastBuffer = 65536;
 
 template <typename Fn>
 Fn LookUp(HMODULE module, const char* name) {
@@ -27,10 +32,10 @@ struct Psapi {
   // process whose loader has not yet filled in its module list (just started).
   QueryFullProcessImageNameFn queryFullProcessImageName = nullptr;
 
-  Psapi() : module(::LoadLibraryA("PSAPI.dll")) {
-    getModuleFileNameEx = LookUp<GetModuleFileNameExFn>(module.Get(), "GetModuleFileNameExA");
+  Psapi() : module(::LoadLibraryW(L"PSAPI.dll")) {
+    getModuleFileNameEx = LookUp<GetModuleFileNameExFn>(module.Get(), "GetModuleFileNameExW");
     queryFullProcessImageName = LookUp<QueryFullProcessImageNameFn>(
-        ::GetModuleHandleA("KERNEL32.dll"), "QueryFullProcessImageNameA");
+        ::GetModuleHandleW(L"KERNEL32.dll"), "QueryFullProcessImageNameW");
   }
 };
 
@@ -39,22 +44,48 @@ const Psapi& PsapiFunctions() {
   return psapi;
 }
 
+// The module list's name of the main image; the call cuts a name that does not fit, so a
+// name that fills the buffer is asked for again with a larger one.
+std::optional<std::string> ModuleImagePath(const Psapi& psapi, HANDLE process) {
+  if (!psapi.getModuleFileNameEx) return std::nullopt;
+  for (DWORD size = kFirstBuffer; size <= kLastBuffer; size *= 2) {
+    std::wstring path(size, L'\0');
+    const DWORD length = psapi.getModuleFileNameEx(process, nullptr, path.data(), size);
+    if (length == 0) return std::nullopt;
+    if (length < size - 1) return Narrow(path.c_str(), length);
+  }
+  return std::nullopt;
+}
+
+// The kernel's name of the image; the call fails on a buffer that is too small.
+std::optional<std::string> KernelImagePath(const Psapi& psapi, HANDLE process) {
+  if (!psapi.queryFullProcessImageName) return std::nullopt;
+  for (DWORD size = kFirstBuffer; size <= kLastBuffer; size *= 2) {
+    std::wstring path(size, L'\0');
+    DWORD length = size;
+    if (psapi.queryFullProcessImageName(process, 0, path.data(), &length) && length < size)
+      return Narrow(std::wstring_view(path.data(), length));
+    if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::vector<ProcessEntry>> Win32Processes::Snapshot() {
   SnapshotHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
   if (!snapshot) return std::nullopt;
   std::vector<ProcessEntry> processes;
-  PROCESSENTRY32 entry;
+  PROCESSENTRY32W entry;
   entry.dwSize = sizeof(entry);
-  if (!::Process32First(snapshot.Get(), &entry)) return processes;
+  if (!::Process32FirstW(snapshot.Get(), &entry)) return processes;
   do {
     ProcessEntry process;
     process.pid = entry.th32ProcessID;
-    process.exeName.assign(entry.szExeFile, ::strnlen(entry.szExeFile, sizeof(entry.szExeFile)));
+    process.exeName = Narrow(entry.szExeFile, MAX_PATH);
     processes.push_back(std::move(process));
     entry.dwSize = sizeof(entry);
-  } while (::Process32Next(snapshot.Get(), &entry));
+  } while (::Process32NextW(snapshot.Get(), &entry));
   return processes;
 }
 
@@ -62,15 +93,8 @@ std::optional<std::string> Win32Processes::ImagePath(uint32_t pid) {
   const Psapi& psapi = PsapiFunctions();
   ProcessHandle process(::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
   if (!process) return std::nullopt;
-  char path[MAX_PATH] = {};
-  if (psapi.getModuleFileNameEx &&
-      psapi.getModuleFileNameEx(process.Get(), nullptr, path, MAX_PATH) != 0)
-    return std::string(path, ::strnlen(path, MAX_PATH));
-  DWORD size = MAX_PATH;
-  if (psapi.queryFullProcessImageName &&
-      psapi.queryFullProcessImageName(process.Get(), 0, path, &size) && size < MAX_PATH)
-    return std::string(path, size);
-  return std::nullopt;
+  if (auto path = ModuleImagePath(psapi, process.Get())) return path;
+  return KernelImagePath(psapi, process.Get());
 }
 
 int Win32Processes::Terminate(uint32_t pid) {
@@ -80,15 +104,14 @@ int Win32Processes::Terminate(uint32_t pid) {
 }
 
 std::optional<uint32_t> Win32Processes::Start(const std::string& commandLine) {
-  // CreateProcessA may write into the command line, so it gets its own copy.
-  std::vector<char> line(commandLine.begin(), commandLine.end());
-  line.push_back('\0');
-  STARTUPINFOA startup;
+  // CreateProcessW may write into the command line, so it gets its own copy.
+  std::wstring line = Wide(commandLine);
+  STARTUPINFOW startup;
   std::memset(&startup, 0, sizeof(startup));
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info;
   std::memset(&info, 0, sizeof(info));
-  if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
                         nullptr, &startup, &info))
     return std::nullopt;
   KernelHandle process(info.hProcess);

@@ -1,5 +1,10 @@
 #include "platform/win32/registry_win32.h"
 
+#include <string_view>
+
+#include "platform/utf8.h"
+#include "platform/win32/wide.h"
+
 namespace morvanta::platform::win32 {
 namespace {
 
@@ -48,16 +53,41 @@ DWORD TypeToWin32(RegType type) {
   return REG_NONE;
 }
 
+bool IsTextType(DWORD type) {
+  return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
+}
+
+// The system stores text as UTF-16; the program's values carry it as UTF-8, each NUL the
+// system stored kept as one NUL byte. An odd byte at the end belongs to no character.
+std::vector<uint8_t> TextFromStored(const std::vector<uint8_t>& stored) {
+  std::u16string units(stored.size() / 2, u'\0');
+  for (size_t i = 0; i < units.size(); ++i)
+    units[i] = static_cast<char16_t>(stored[2 * i] | stored[2 * i + 1] << 8);
+  const std::string text = Utf16ToUtf8(units);
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+std::vector<uint8_t> TextToStored(const std::vector<uint8_t>& data) {
+  const std::u16string units = Utf8ToUtf16(
+      std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+  std::vector<uint8_t> stored(units.size() * 2);
+  for (size_t i = 0; i < units.size(); ++i) {
+    stored[2 * i] = static_cast<uint8_t>(units[i] & 0xFF);
+    stored[2 * i + 1] = static_cast<uint8_t>(units[i] >> 8);
+  }
+  return stored;
+}
+
 // Names of values or subkeys by index. The buffer starts at the key's longest name and
-// grows when a name turns out longer (ANSI names of multi-byte text, or a key that changed).
+// grows when a name turns out longer (a key that changed meanwhile).
 template <class EnumOne>
 std::vector<std::string> EnumerateNames(HKEY key, bool subKeys, EnumOne enumOne) {
   std::vector<std::string> names;
   DWORD maxSubKey = 0, maxValueName = 0;
-  if (::RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, &maxSubKey, nullptr, nullptr,
+  if (::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, &maxSubKey, nullptr, nullptr,
                          &maxValueName, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
     return names;
-  std::vector<char> buffer((subKeys ? maxSubKey : maxValueName) + 1 + 1);
+  std::vector<wchar_t> buffer((subKeys ? maxSubKey : maxValueName) + 1 + 1);
   for (DWORD index = 0;;) {
     DWORD length = static_cast<DWORD>(buffer.size());
     LONG result = enumOne(key, index, buffer.data(), &length);
@@ -67,7 +97,7 @@ std::vector<std::string> EnumerateNames(HKEY key, bool subKeys, EnumOne enumOne)
       continue;
     }
     if (result != ERROR_SUCCESS) break;  // ERROR_NO_MORE_ITEMS, or the key went away
-    names.emplace_back(buffer.data(), length);
+    names.push_back(Narrow(std::wstring_view(buffer.data(), length)));
     ++index;
   }
   return names;
@@ -76,32 +106,33 @@ std::vector<std::string> EnumerateNames(HKEY key, bool subKeys, EnumOne enumOne)
 }  // namespace
 
 std::vector<std::string> Win32RegistryKey::ListValueNames() {
-  return EnumerateNames(key_.Get(), false, [](HKEY key, DWORD index, char* name, DWORD* length) {
-    return ::RegEnumValueA(key, index, name, length, nullptr, nullptr, nullptr, nullptr);
+  return EnumerateNames(key_.Get(), false, [](HKEY key, DWORD index, wchar_t* name, DWORD* length) {
+    return ::RegEnumValueW(key, index, name, length, nullptr, nullptr, nullptr, nullptr);
   });
 }
 
 std::vector<std::string> Win32RegistryKey::ListSubKeys() {
-  return EnumerateNames(key_.Get(), true, [](HKEY key, DWORD index, char* name, DWORD* length) {
-    return ::RegEnumKeyExA(key, index, name, length, nullptr, nullptr, nullptr, nullptr);
+  return EnumerateNames(key_.Get(), true, [](HKEY key, DWORD index, wchar_t* name, DWORD* length) {
+    return ::RegEnumKeyExW(key, index, name, length, nullptr, nullptr, nullptr, nullptr);
   });
 }
 
 std::optional<RegValue> Win32RegistryKey::ReadValue(const std::string& name) {
+  const std::wstring wideName = Wide(name);
   DWORD type = 0, size = 0;
-  LONG result = ::RegQueryValueExA(key_.Get(), name.c_str(), nullptr, &type, nullptr, &size);
+  LONG result = ::RegQueryValueExW(key_.Get(), wideName.c_str(), nullptr, &type, nullptr, &size);
   if (result != ERROR_SUCCESS) return std::nullopt;
   RegValue value;
   // The size can grow between the two calls; ask again until the data fits.
   for (int attempt = 0; attempt < 8; ++attempt) {
     value.data.resize(size);
     size = static_cast<DWORD>(value.data.size());
-    result = ::RegQueryValueExA(key_.Get(), name.c_str(), nullptr, &type,
+    result = ::RegQueryValueExW(key_.Get(), wideName.c_str(), nullptr, &type,
                                 value.data.empty() ? nullptr : value.data.data(), &size);
     if (result == ERROR_MORE_DATA) continue;
     if (result != ERROR_SUCCESS) return std::nullopt;
-    // The ANSI size estimate of text can be larger than what is returned.
     value.data.resize(size);
+    if (IsTextType(type)) value.data = TextFromStored(value.data);
     value.type = TypeFromWin32(type);
     return value;
   }
@@ -109,13 +140,15 @@ std::optional<RegValue> Win32RegistryKey::ReadValue(const std::string& name) {
 }
 
 bool Win32RegistryKey::WriteValue(const std::string& name, const RegValue& value) {
-  return ::RegSetValueExA(key_.Get(), name.c_str(), 0, TypeToWin32(value.type),
-                          value.data.empty() ? nullptr : value.data.data(),
-                          static_cast<DWORD>(value.data.size())) == ERROR_SUCCESS;
+  const DWORD type = TypeToWin32(value.type);
+  const std::vector<uint8_t> data = IsTextType(type) ? TextToStored(value.data) : value.data;
+  return ::RegSetValueExW(key_.Get(), Wide(name).c_str(), 0, type,
+                          data.empty() ? nullptr : data.data(),
+                          static_cast<DWORD>(data.size())) == ERROR_SUCCESS;
 }
 
 bool Win32RegistryKey::DeleteValue(const std::string& name) {
-  return ::RegDeleteValueA(key_.Get(), name.c_str()) == ERROR_SUCCESS;
+  return ::RegDeleteValueW(key_.Get(), Wide(name).c_str()) == ERROR_SUCCESS;
 }
 
 bool Win32RegistryKey::Flush() { return ::RegFlushKey(key_.Get()) == ERROR_SUCCESS; }
@@ -123,7 +156,7 @@ bool Win32RegistryKey::Flush() { return ::RegFlushKey(key_.Get()) == ERROR_SUCCE
 std::unique_ptr<RegistryKey> Win32Registry::OpenKey(RegRoot root, const std::string& path,
                                                     RegAccess access) {
   KeyHandle key;
-  if (::RegOpenKeyExA(RootHandle(root), path.c_str(), 0, AccessMask(access), key.Put()) !=
+  if (::RegOpenKeyExW(RootHandle(root), Wide(path).c_str(), 0, AccessMask(access), key.Put()) !=
       ERROR_SUCCESS)
     return nullptr;
   return std::make_unique<Win32RegistryKey>(std::move(key));
@@ -131,7 +164,7 @@ std::unique_ptr<RegistryKey> Win32Registry::OpenKey(RegRoot root, const std::str
 
 std::unique_ptr<RegistryKey> Win32Registry::CreateKey(RegRoot root, const std::string& path) {
   KeyHandle key;
-  if (::RegCreateKeyExA(RootHandle(root), path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+  if (::RegCreateKeyExW(RootHandle(root), Wide(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                         KEY_ALL_ACCESS, nullptr, key.Put(), nullptr) != ERROR_SUCCESS)
     return nullptr;
   return std::make_unique<Win32RegistryKey>(std::move(key));
@@ -140,7 +173,7 @@ std::unique_ptr<RegistryKey> Win32Registry::CreateKey(RegRoot root, const std::s
 bool Win32Registry::DeleteKeyTree(RegRoot root, const std::string& path) {
   // An empty path would empty the whole root; no caller means that.
   if (path.empty()) return false;
-  return ::RegDeleteTreeA(RootHandle(root), path.c_str()) == ERROR_SUCCESS;
+  return ::RegDeleteTreeW(RootHandle(root), Wide(path).c_str()) == ERROR_SUCCESS;
 }
 
 }  // namespace morvanta::platform::win32

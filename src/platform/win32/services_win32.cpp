@@ -1,9 +1,9 @@
 #include "platform/win32/services_win32.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/win32/handle.h"
+#include "platform/win32/wide.h"
 
 namespace morvanta::platform::win32 {
 namespace {
@@ -11,16 +11,16 @@ namespace {
 // Each operation asks only for the manager rights it needs, so that the read-only ones
 // also work without administrator rights.
 ServiceHandle OpenManager(DWORD access) {
-  return ServiceHandle(::OpenSCManagerA(nullptr, nullptr, access));
+  return ServiceHandle(::OpenSCManagerW(nullptr, nullptr, access));
 }
 
 ServiceHandle OpenNamedService(const std::string& keyName, DWORD access) {
   ServiceHandle manager = OpenManager(SC_MANAGER_CONNECT);
   if (!manager) return ServiceHandle();
-  return ServiceHandle(::OpenServiceA(manager.Get(), keyName.c_str(), access));
+  return ServiceHandle(::OpenServiceW(manager.Get(), Wide(keyName).c_str(), access));
 }
 
-std::string Text(const char* text) { return text ? std::string(text) : std::string(); }
+std::string Text(const wchar_t* text) { return text ? Narrow(text) : std::string(); }
 
 // 8-byte aligned storage for the records the manager writes.
 std::vector<uint64_t> AlignedBuffer(size_t bytes) { return std::vector<uint64_t>((bytes + 7) / 8); }
@@ -32,10 +32,10 @@ std::optional<std::vector<ServiceListEntry>> Win32Services::List(size_t bufferBy
   if (!manager) return std::nullopt;
   DWORD size = static_cast<DWORD>(std::min<size_t>(bufferBytes, 0xFFFFFFF0u));
   std::vector<uint64_t> buffer = AlignedBuffer(std::max<DWORD>(size, 1));
-  auto* records = reinterpret_cast<ENUM_SERVICE_STATUSA*>(buffer.data());
+  auto* records = reinterpret_cast<ENUM_SERVICE_STATUSW*>(buffer.data());
   DWORD needed = 0, returned = 0, resume = 0;
   // One call only: with a short buffer the entries that fit are listed and the rest left out.
-  ::EnumServicesStatusA(manager.Get(), SERVICE_WIN32, SERVICE_STATE_ALL, records, size, &needed,
+  ::EnumServicesStatusW(manager.Get(), SERVICE_WIN32, SERVICE_STATE_ALL, records, size, &needed,
                         &returned, &resume);
   std::vector<ServiceListEntry> services;
   for (DWORD i = 0; i < returned; ++i) {
@@ -54,10 +54,17 @@ std::optional<std::vector<ServiceListEntry>> Win32Services::List(size_t bufferBy
 std::string Win32Services::KeyNameOf(const std::string& displayName) {
   ServiceHandle manager = OpenManager(SC_MANAGER_CONNECT);
   if (!manager) return {};
-  char name[256] = {};
-  DWORD size = 255;
-  if (!::GetServiceKeyNameA(manager.Get(), displayName.c_str(), name, &size)) return {};
-  return std::string(name, ::strnlen(name, sizeof(name)));
+  const std::wstring display = Wide(displayName);
+  // Key names are at most 256 characters; the call tells the size it needs when they are not.
+  std::wstring name(257, L'\0');
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    DWORD size = static_cast<DWORD>(name.size());
+    if (::GetServiceKeyNameW(manager.Get(), display.c_str(), name.data(), &size))
+      return Narrow(name.c_str(), name.size());
+    if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER) return {};
+    name.assign(size + 1, L'\0');
+  }
+  return {};
 }
 
 ConfigQuery Win32Services::QueryConfig(const std::string& keyName) {
@@ -69,15 +76,15 @@ ConfigQuery Win32Services::QueryConfig(const std::string& keyName) {
     return query;
   }
   DWORD needed = 0;
-  if (::QueryServiceConfigA(service.Get(), nullptr, 0, &needed) ||
+  if (::QueryServiceConfigW(service.Get(), nullptr, 0, &needed) ||
       ::GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
     query.error = ConfigQueryError::CannotGetSize;
     return query;
   }
   DWORD size = needed + 1;
   std::vector<uint64_t> buffer = AlignedBuffer(size);
-  auto* config = reinterpret_cast<QUERY_SERVICE_CONFIGA*>(buffer.data());
-  if (!::QueryServiceConfigA(service.Get(), config, size, &needed)) {
+  auto* config = reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer.data());
+  if (!::QueryServiceConfigW(service.Get(), config, size, &needed)) {
     query.error = ConfigQueryError::CannotQuery;
     return query;
   }
@@ -103,7 +110,7 @@ std::optional<ServiceStatus> Win32Services::QueryStatus(const std::string& keyNa
 
 bool Win32Services::RequestStart(const std::string& keyName) {
   ServiceHandle service = OpenNamedService(keyName, SERVICE_START | SERVICE_QUERY_STATUS);
-  return service && ::StartServiceA(service.Get(), 0, nullptr);
+  return service && ::StartServiceW(service.Get(), 0, nullptr);
 }
 
 bool Win32Services::RequestStop(const std::string& keyName) {
@@ -114,7 +121,7 @@ bool Win32Services::RequestStop(const std::string& keyName) {
 
 bool Win32Services::ChangeStartType(const std::string& keyName, StartType type) {
   ServiceHandle service = OpenNamedService(keyName, SERVICE_CHANGE_CONFIG);
-  return service && ::ChangeServiceConfigA(service.Get(), SERVICE_NO_CHANGE,
+  return service && ::ChangeServiceConfigW(service.Get(), SERVICE_NO_CHANGE,
                                            static_cast<DWORD>(type), SERVICE_NO_CHANGE, nullptr,
                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
@@ -122,10 +129,11 @@ bool Win32Services::ChangeStartType(const std::string& keyName, StartType type) 
 bool Win32Services::Create(const NewService& service) {
   ServiceHandle manager = OpenManager(SC_MANAGER_CREATE_SERVICE);
   if (!manager) return false;
-  ServiceHandle created(::CreateServiceA(
-      manager.Get(), service.keyName.c_str(), service.displayName.c_str(), SERVICE_QUERY_STATUS,
-      SERVICE_WIN32_OWN_PROCESS, static_cast<DWORD>(service.startType), SERVICE_ERROR_NORMAL,
-      service.binaryPath.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr));
+  ServiceHandle created(::CreateServiceW(
+      manager.Get(), Wide(service.keyName).c_str(), Wide(service.displayName).c_str(),
+      SERVICE_QUERY_STATUS, SERVICE_WIN32_OWN_PROCESS, static_cast<DWORD>(service.startType),
+      SERVICE_ERROR_NORMAL, Wide(service.binaryPath).c_str(), nullptr, nullptr, nullptr, nullptr,
+      nullptr));
   return created.Valid();
 }
 

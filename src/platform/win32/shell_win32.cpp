@@ -1,9 +1,9 @@
 #include "platform/win32/shell_win32.h"
 
 #include <cstring>
-#include <vector>
 
 #include "platform/win32/handle.h"
+#include "platform/win32/wide.h"
 
 #include <shellapi.h>
 #include <shlobj.h>
@@ -28,14 +28,6 @@ class ComInit {
   HRESULT result_;
 };
 
-std::wstring Wide(const std::string& text) {
-  int length = ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-  if (length <= 0) return {};
-  std::vector<wchar_t> buffer(static_cast<size_t>(length));
-  ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, buffer.data(), length);
-  return std::wstring(buffer.data());
-}
-
 std::string Trimmed(const std::string& text) {
   const char* blanks = " \t\r\n";
   size_t first = text.find_first_not_of(blanks);
@@ -43,15 +35,18 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-ComPtr<IShellLinkA> NewShellLink() {
-  ComPtr<IShellLinkA> link;
-  if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+// Room for the longest path a link's target can be read back with.
+constexpr int kLongestPath = 32768;
+
+ComPtr<IShellLinkW> NewShellLink() {
+  ComPtr<IShellLinkW> link;
+  if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                 reinterpret_cast<void**>(link.Put()))))
-    return ComPtr<IShellLinkA>();
+    return ComPtr<IShellLinkW>();
   return link;
 }
 
-ComPtr<IPersistFile> PersistFileOf(IShellLinkA* link) {
+ComPtr<IPersistFile> PersistFileOf(IShellLinkW* link) {
   ComPtr<IPersistFile> file;
   if (FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.Put()))))
     return ComPtr<IPersistFile>();
@@ -64,35 +59,44 @@ ComPtr<IPersistFile> PersistFileOf(IShellLinkA* link) {
 bool Win32Shell::Open(const std::string& target) {
   ComInit com;
   HINSTANCE result =
-      ::ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+      ::ShellExecuteW(nullptr, L"open", Wide(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
 bool Win32Shell::ShowProperties(const std::string& path, WindowHandle owner) {
   ComInit com;
-  SHELLEXECUTEINFOA info;
+  const std::wstring file = Wide(path);
+  SHELLEXECUTEINFOW info;
   std::memset(&info, 0, sizeof(info));
   info.cbSize = sizeof(info);
   info.fMask = SEE_MASK_INVOKEIDLIST;
   info.hwnd = static_cast<HWND>(owner);
-  info.lpVerb = "properties";
-  info.lpFile = path.c_str();
+  info.lpVerb = L"properties";
+  info.lpFile = file.c_str();
   info.nShow = SW_SHOW;
-  return ::ShellExecuteExA(&info) != 0;
+  return ::ShellExecuteExW(&info) != 0;
 }
 
 std::optional<std::string> Win32Shell::ShortcutTarget(const std::string& linkPath) {
   ComInit com;
   if (!com.Usable()) return std::nullopt;
-  ComPtr<IShellLinkA> link = NewShellLink();
+  ComPtr<IShellLinkW> link = NewShellLink();
   if (!link) return std::nullopt;
   ComPtr<IPersistFile> file = PersistFileOf(link.Get());
-  if (!file || FAILED(file.Get()->Load(Wide(linkPath).c_str(), STGM_READ)))
+  if (!file || FAILED(file.Get()->Load(LongPath(linkPath).c_str(), STGM_READ)))
     return std::nullopt;
-  char target[MAX_PATH] = {};
-  if (FAILED(link.Get()->GetPath(target, MAX_PATH, nullptr, SLGP_UNCPRIORITY)))
-    return std::nullopt;
-  std::string text = Trimmed(std::string(target, ::strnlen(target, MAX_PATH)));
+  std::wstring target(kLongestPath, L'\0');
+  // The link's item list holds the target in UTF-16 and at any length; its path field is
+  // what a link without one has (Wine keeps that field in the ANSI code page, and only to
+  // MAX_PATH).
+  PidlHandle items;
+  if (FAILED(link.Get()->GetIDList(items.Put())) || !items ||
+      !::SHGetPathFromIDListEx(items.Get(), target.data(), kLongestPath, GPFIDL_DEFAULT)) {
+    target.assign(kLongestPath, L'\0');
+    if (FAILED(link.Get()->GetPath(target.data(), kLongestPath, nullptr, SLGP_UNCPRIORITY)))
+      return std::nullopt;
+  }
+  std::string text = Trimmed(Narrow(target.c_str(), target.size()));
   if (text.empty()) return std::nullopt;
   return text;
 }
@@ -100,10 +104,14 @@ std::optional<std::string> Win32Shell::ShortcutTarget(const std::string& linkPat
 bool Win32Shell::CreateShortcut(const std::string& linkPath, const std::string& target) {
   ComInit com;
   if (!com.Usable()) return false;
-  ComPtr<IShellLinkA> link = NewShellLink();
-  if (!link || FAILED(link.Get()->SetPath(target.c_str()))) return false;
+  // A target of MAX_PATH or more is taken without a word, and the link saved with it reads
+  // back broken: no such link is made.
+  const std::wstring path = Wide(target);
+  if (path.size() >= MAX_PATH) return false;
+  ComPtr<IShellLinkW> link = NewShellLink();
+  if (!link || FAILED(link.Get()->SetPath(path.c_str()))) return false;
   ComPtr<IPersistFile> file = PersistFileOf(link.Get());
-  return file && SUCCEEDED(file.Get()->Save(Wide(linkPath).c_str(), TRUE));
+  return file && SUCCEEDED(file.Get()->Save(LongPath(linkPath).c_str(), TRUE));
 }
 
 }  // namespace morvanta::platform::win32

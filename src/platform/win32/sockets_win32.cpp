@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/win32/handle.h"
+#include "platform/win32/wide.h"
 
 namespace morvanta::platform::win32 {
 namespace {
@@ -20,7 +21,7 @@ struct SocketDeleter {
 using SocketHandle = UniqueHandle<SOCKET, SocketDeleter>;
 
 struct AddressInfoDeleter {
-  void operator()(addrinfo* info) const noexcept { ::freeaddrinfo(info); }
+  void operator()(ADDRINFOW* info) const noexcept { ::FreeAddrInfoW(info); }
 };
 
 // The longest single select(): waits longer than this run in slices, with the caller's hook
@@ -164,14 +165,14 @@ uint64_t Win32Sockets::NowMs() { return ::GetTickCount64(); }
 ConnectResult Win32Sockets::Connect(const std::string& host, uint16_t port, uint32_t timeoutMs,
                                     const WaitHook& between) {
   if (!started_) return {nullptr, SocketError::Error};
-  addrinfo hints{};
+  ADDRINFOW hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_protocol = IPPROTO_TCP;
-  addrinfo* found = nullptr;
-  if (host.empty() || ::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found)
+  ADDRINFOW* found = nullptr;
+  if (host.empty() || ::GetAddrInfoW(Wide(host).c_str(), nullptr, &hints, &found) != 0 || !found)
     return {nullptr, SocketError::InvalidHost};
-  const std::unique_ptr<addrinfo, AddressInfoDeleter> owned(found);
+  const std::unique_ptr<ADDRINFOW, AddressInfoDeleter> owned(found);
   sockaddr_in address = *reinterpret_cast<const sockaddr_in*>(found->ai_addr);
   address.sin_port = htons(port);
 

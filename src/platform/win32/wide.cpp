@@ -13,6 +13,15 @@ static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
 // CreateDirectory allows 12 characters fewer than MAX_PATH (room for an 8.3 name inside);
 // shorter paths keep the plain form and its rules (trailing blanks and dots dropped, '/').
 constexpr size_t kLongestPlainPath = MAX_PATH - 12 - 1;
+// The most the system's counted strings hold, "\\?\" included.
+constexpr size_t kLongestPath = 32767;
+
+// Wine counts the length of a longer path in 16 bits and goes on with what is left of it:
+// a path it must refuse would name a shorter one that exists. Such a path becomes the empty
+// one, which every call refuses.
+std::wstring UnlessTooLong(std::wstring path) {
+  return path.size() <= kLongestPath ? path : std::wstring();
+}
 
 }  // namespace
 
@@ -32,16 +41,22 @@ std::string Narrow(const wchar_t* text, size_t capacity) {
 std::wstring LongPath(std::string_view path) {
   std::wstring wide = Wide(path);
   if (wide.size() <= kLongestPlainPath) return wide;
-  if (wide.rfind(L"\\\\?\\", 0) == 0 || wide.rfind(L"\\\\.\\", 0) == 0) return wide;
+  if (wide.rfind(L"\\\\?\\", 0) == 0 || wide.rfind(L"\\\\.\\", 0) == 0)
+    return UnlessTooLong(std::move(wide));
+  if (wide.size() > kLongestPath) return {};
   std::wstring full(wide.size() + MAX_PATH, L'\0');
-  const DWORD length =
+  DWORD length =
       ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-  // The whole form of a path is never much longer than the path and the current folder.
-  if (length == 0 || length >= full.size()) return wide;
+  // A relative path below a long current folder: `length` is the size needed.
+  if (length >= full.size() && length <= kLongestPath) {
+    full.assign(length, L'\0');
+    length = ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  }
+  if (length == 0 || length >= full.size()) return {};
   full.resize(length);
-  if (full.rfind(L"\\\\?\\", 0) == 0) return full;
-  if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
-  return L"\\\\?\\" + full;
+  if (full.rfind(L"\\\\?\\", 0) == 0) return UnlessTooLong(std::move(full));
+  if (full.rfind(L"\\\\", 0) == 0) return UnlessTooLong(L"\\\\?\\UNC\\" + full.substr(2));
+  return UnlessTooLong(L"\\\\?\\" + full);
 }
 
 }  // namespace morvanta::platform::win32

@@ -15,7 +15,8 @@ std::string Narrow(const wchar_t* text, size_t capacity);
 // The path as the file calls take it: unchanged while it is short, and beyond what the
 // plain form allows, made whole (absolute, "." and ".." resolved as Windows would) and put
 // into the "\\?\" form ("\\?\UNC\server\share\..." for a network path), which reaches
-// paths up to 32767 characters long. Paths already in that form pass unchanged.
+// paths up to 32767 characters long. Paths already in that form pass unchanged. A path
+// longer than that comes back empty, so that the call refuses it whole.
 std::wstring LongPath(std::string_view path);
 
 }  // namespace morvanta::platform::win32
