@@ -33,6 +33,8 @@ TEST_P(FoldersContract, SpecialFoldersOfTheUser) {
     ASSERT_FALSE(path.empty()) << "CSIDL " << id;
     EXPECT_EQ(path[1], ':') << path;
     EXPECT_TRUE(p.files.DirectoryExists(path)) << path;
+    // Names are appended with a backslash of their own.
+    EXPECT_NE(path.back(), '\\') << path;
   }
   // The user's folders lie below the profile.
   const std::string profile = platform::AsciiLower(p.folders.SpecialFolder(csidl::Profile));

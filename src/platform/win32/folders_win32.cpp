@@ -50,7 +50,10 @@ std::string Win32Folders::SpecialFolder(int csidl) {
   // The plain call stops at MAX_PATH; this one takes a buffer of any size.
   std::wstring path(kLongestPath, L'\0');
   if (!::SHGetPathFromIDListEx(pidl.Get(), path.data(), kLongestPath, GPFIDL_DEFAULT)) return {};
-  return Narrow(path.c_str(), path.size());
+  std::string folder = Narrow(path.c_str(), path.size());
+  // Wine gives some folders (Documents) with a backslash at the end; a drive root keeps it.
+  while (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+  return folder;
 }
 
 std::vector<std::string> Win32Folders::LogicalDrives() {
