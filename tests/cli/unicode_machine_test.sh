@@ -89,7 +89,8 @@ echo "-- a flagged folder of such names, 300 characters deep too, is removed com
 flagged="$profile/Temp/eicar-test"
 deep="$flagged"
 for part in "длинная папка номер один для проверки путей" "第二个很长的文件夹名称用于测试路径长度限制的行为" \
-            "troisième dossier très long pour dépasser la limite" "vierter sehr langer Ordner für Pfade über dem Limit"; do
+            "troisième dossier très long pour dépasser la limite" "vierter sehr langer Ordner für Pfade über dem Limit" \
+            "шестая папка с длинным именем для надёжности" "sixth folder with a long enough name as well"; do
   deep="$deep/$part"
 done
 plant "$flagged/плохой.exe" "bad"
@@ -109,7 +110,7 @@ for name in 'плохой.exe' '正常.txt' 'папка\x.txt' '😀.bin'; do
 done
 expect_line "$windows_deep: EICAR-Test-Folder FOUND"
 expect_line "$windows_deep: Removed."
-grep -qF 'Not removed' <<<"$out" && fail "something was not removed: $out"
+grep -qF ': Not removed.' <<<"$out" && fail "something was not removed: $out"
 expect_status 0 "scan --fix"
 [ ! -e "$flagged" ] || fail "the flagged folder is still there: $(find "$flagged")"
 [ ! -e "$profile/Desktop/eicar.com" ] || fail "the Desktop's EICAR file is still there"
@@ -175,6 +176,8 @@ plant "$drive_c/data/Ärger файл 正常.exe" "quarantined bytes $(seq 1 2000
 quarantined "$drive_c/data/Ärger файл 正常.exe" 'C:\data\Ärger файл 正常.exe'
 plant "$deep/конец.txt" "deep bytes"
 quarantined "$deep/конец.txt" "$windows_deep"
+cli quarantine add 'C:\data\Ärger файл 正常.exe'
+expect_status 0 "quarantine add (again)"
 cli quarantine list
 grep -qF 'C:\data\Ärger файл 正常.exe' <<<"$out" || fail "the quarantine list lost the name: $out"
 echo "-- passed"

@@ -16,6 +16,8 @@
 namespace morvanta::ui {
 namespace {
 
+using test_util::Captions;
+
 using test_util::ClickAt;
 using test_util::ClickCheckBox;
 using test_util::Pump;
@@ -90,11 +92,6 @@ class IgnoreListWindowTest : public ::testing::Test {
   std::string Read(const std::string& name) {
     const auto bytes = m_.files.ReadAll(session_->ProgramFile(name));
     return bytes ? std::string(bytes->begin(), bytes->end()) : "<none>";
-  }
-  static std::vector<std::string> Captions(const ListView& list) {
-    std::vector<std::string> out;
-    for (int i = 0; i < list.ItemCount(); ++i) out.push_back(list.ItemText(i));
-    return out;
   }
 
   platform::fake::FakePlatform m_;

@@ -14,6 +14,8 @@
 namespace morvanta::ui {
 namespace {
 
+using test_util::Captions;
+
 using platform::MessageAnswer;
 using test_util::ClickCheckBox;
 using test_util::ClickControlUntil;
@@ -63,11 +65,6 @@ class QuarantineWindowTest : public ::testing::Test {
   std::string Read(const std::string& path) {
     const auto bytes = m_.files.ReadAll(path);
     return bytes ? std::string(bytes->begin(), bytes->end()) : "<none>";
-  }
-  std::vector<std::string> Captions(const ListView& list) {
-    std::vector<std::string> out;
-    for (int i = 0; i < list.ItemCount(); ++i) out.push_back(list.ItemText(i));
-    return out;
   }
   const std::vector<platform::Message>& Messages() { return m_.dialogs.Shown(); }
   // Clicks a button with the mouse until `count` messages have been shown in all.

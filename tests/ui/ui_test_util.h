@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win_api.h"
+#include "ui/controls.h"
 #include "ui/screenshot.h"
 #include "ui/window.h"
 
@@ -190,6 +192,13 @@ inline void ScreenshotWhenDrawn(HWND window, const std::string& name) {
     if (steady) break;
   }
   Screenshot(window, name);
+}
+
+// The first column's texts of a list, top to bottom.
+inline std::vector<std::string> Captions(const ListView& list) {
+  std::vector<std::string> out;
+  for (int i = 0; i < list.ItemCount(); ++i) out.push_back(list.ItemText(i));
+  return out;
 }
 
 }  // namespace morvanta::ui::test_util

@@ -14,6 +14,8 @@
 namespace morvanta::ui {
 namespace {
 
+using test_util::Captions;
+
 using platform::MessageAnswer;
 
 constexpr char kDate[] = "Thursday, 10.12.2026, Upd 0042   ";
@@ -30,12 +32,6 @@ class UnicodePagesTest : public ::testing::Test {
   void TearDown() override {
     app_.reset();
     session_.reset();
-  }
-
-  std::vector<std::string> Captions(const ListView& list) {
-    std::vector<std::string> out;
-    for (int i = 0; i < list.ItemCount(); ++i) out.push_back(list.ItemText(i));
-    return out;
   }
 
   platform::fake::FakePlatform m_;
