@@ -38,23 +38,21 @@ std::string DriverFile(platform::Platform& p, const std::string& name) {
 
 }  // namespace
 
-std::vector<std::string> UpperFilterNamesAfterFirst(const std::vector<uint8_t>& data) {
-  std::string buf(data.begin(), data.end());
-  if (buf.size() < kUpperFiltersBufferBytes) buf.resize(kUpperFiltersBufferBytes, ' ');
-  const size_t n = buf.size();
+bool IsKeyboardClassDriver(const std::string& name) {
+  return platform::EqualsNoCase(platform::TrimControls(name), "kbdclass");
+}
+
+std::vector<std::string> UpperFilterNames(const std::vector<uint8_t>& data) {
+  const std::string buf(data.begin(), data.end());
   std::vector<std::string> names;
-  size_t i = 1;
-  while (i < n) {
-    while (i < n && buf[i] != '\0') ++i;
-    if (i >= n) break;
-    if (i + 1 < n && buf[i + 1] == '\0') break;
-    while (i < n && buf[i] == '\0') ++i;
-    if (i >= n) break;
-    const size_t start = i;
-    while (i < n && buf[i] != '\0') ++i;
-    std::string name = platform::TrimControls(buf.substr(start, i - start));
+  for (size_t start = 0; start < buf.size();) {
+    size_t end = buf.find('\0', start);
+    if (end == std::string::npos) end = buf.size();
+    if (end == start) break;  // the empty string that ends the list
+    std::string name = platform::TrimControls(buf.substr(start, end - start));
     // blanks of the padding behind a value without its final NUL name nothing
     if (!name.empty()) names.push_back(std::move(name));
+    start = end + 1;
   }
   return names;
 }
@@ -67,8 +65,8 @@ KeyboardFilterListing ListKeyboardFilters(platform::Platform& p) {
     std::vector<uint8_t> buffer;
     switch (ReadUpperFilters(*key, buffer)) {
       case ReadResult::Ok:
-        for (const auto& name : UpperFilterNamesAfterFirst(buffer))
-          listing.rows.push_back({name, DriverFile(p, name), ""});
+        for (const auto& name : UpperFilterNames(buffer))
+          listing.rows.push_back({name, DriverFile(p, name), "", IsKeyboardClassDriver(name)});
         break;
       case ReadResult::Missing:
         break;
@@ -96,6 +94,7 @@ std::string FilterPathCellText(const KeyboardFilterRow& row) {
 
 FilterRemoval RemoveKeyboardFilter(platform::Platform& p, KeyboardFilterRow row,
                                    common::Prompts& prompts, KeyboardFilterListing& listing) {
+  if (row.classDriver || IsKeyboardClassDriver(row.name)) return FilterRemoval::ClassDriver;
   auto key = p.registry.OpenKey(platform::RegRoot::LocalMachine, kKeyboardClassKey,
                                 platform::RegAccess::Read);
   if (!key) return FilterRemoval::NotRemoved;
@@ -104,15 +103,8 @@ FilterRemoval RemoveKeyboardFilter(platform::Platform& p, KeyboardFilterRow row,
   key.reset();
 
   std::vector<std::string> kept;
-  bool anything = false;
-  for (uint8_t b : buffer) anything = anything || b != ' ';
-  if (anything) {
-    size_t end = 0;
-    while (end < buffer.size() && buffer[end] != 0) ++end;
-    kept.emplace_back(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(end));
-  }
-  for (const auto& name : UpperFilterNamesAfterFirst(buffer))
-    if (name != row.name) kept.push_back(name);
+  for (const auto& name : UpperFilterNames(buffer))
+    if (name != row.name || IsKeyboardClassDriver(name)) kept.push_back(name);
 
   auto writable =
       p.registry.OpenKey(platform::RegRoot::LocalMachine, kKeyboardClassKey,
@@ -127,13 +119,14 @@ FilterRemoval RemoveKeyboardFilter(platform::Platform& p, KeyboardFilterRow row,
   writable.reset();
   listing = ListKeyboardFilters(p);
   if (!written) return FilterRemoval::NotRemoved;
-  // The driver file stays while any registered name still loads it, the first one included.
-  if (!kept.empty() && platform::EqualsNoCase(kept.front(), row.name)) return FilterRemoval::StillListed;
-  if (!listing.notice)
-    for (const auto& r : listing.rows)
-      if (platform::EqualsNoCase(r.name, row.name)) return FilterRemoval::StillListed;
-  // A row without a driver file has nothing to rename; a failed rename stays silent.
-  if (!row.file.empty()) p.files.MoveFile(row.file, row.file + ".del");
+  // The driver file stays while any registered name still loads it.
+  for (const auto& name : kept)
+    if (platform::EqualsNoCase(name, row.name)) return FilterRemoval::StillListed;
+  // A row without a driver file has nothing to rename, and the class driver's file is never
+  // renamed, whatever name led to it; a failed rename stays silent.
+  const std::string classFile = DriverFile(p, "kbdclass");
+  if (!row.file.empty() && !(!classFile.empty() && platform::EqualsNoCase(row.file, classFile)))
+    p.files.MoveFile(row.file, row.file + ".del");
   return FilterRemoval::Removed;
 }
 

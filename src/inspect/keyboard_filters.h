@@ -1,5 +1,6 @@
-// The tool window's keyboard filter drivers: the names registered in the keyboard class's
-// "UpperFilters" behind the first one, their driver files, and their removal.
+// The tool window's keyboard filter drivers: every name registered in the keyboard class's
+// "UpperFilters", in order, their driver files, and their removal. The keyboard class
+// driver itself is listed but never removed: without it the keyboard stops working.
 #pragma once
 
 #include <optional>
@@ -19,7 +20,11 @@ struct KeyboardFilterRow {
   std::string name;  // the caption
   std::string file;  // the driver file; empty when none was found
   std::string note;  // a notice row's reason, shown where a driver's path would be
+  bool classDriver = false;  // the keyboard class driver: shown, never offered for removal
 };
+
+// "kbdclass", in any letter case.
+bool IsKeyboardClassDriver(const std::string& name);
 
 struct KeyboardFilterListing {
   std::vector<KeyboardFilterRow> rows;
@@ -29,9 +34,10 @@ struct KeyboardFilterListing {
   bool notice = false;
 };
 
-// The names of an "UpperFilters" buffer behind the first one, trimmed; the buffer is padded
-// with blanks to kUpperFiltersBufferBytes.
-std::vector<std::string> UpperFilterNamesAfterFirst(const std::vector<uint8_t>& data);
+// Every name of an "UpperFilters" buffer, in order, trimmed; the list ends at an empty
+// string or the buffer's end (the buffer is padded with blanks to kUpperFiltersBufferBytes,
+// and blanks name nothing).
+std::vector<std::string> UpperFilterNames(const std::vector<uint8_t>& data);
 
 // `TfrmMain_ScanKeyboardFilterDriver`.
 KeyboardFilterListing ListKeyboardFilters(platform::Platform& p);
@@ -40,13 +46,14 @@ KeyboardFilterListing ListKeyboardFilters(platform::Platform& p);
 // reason (empty for the placeholder).
 std::string FilterPathCellText(const KeyboardFilterRow& row);
 
-enum class FilterRemoval { Removed, NotRemoved, Refused, NoAccess, StillListed };
+enum class FilterRemoval { Removed, NotRemoved, Refused, NoAccess, StillListed, ClassDriver };
 
-// `TfrmMain_DelKBf`: asks first; rewrites "UpperFilters" without the row's name (the first
-// name is always kept) and renames the driver file to ".del" once no registered name (in
-// any letter case, the first one included) still names it; a row without a driver file
-// renames nothing. `listing` is rebuilt when the value was written (the row is taken by
-// value: it may be one of it).
+// `TfrmMain_DelKBf`: refuses the keyboard class driver without asking; otherwise asks
+// first, rewrites "UpperFilters" without the row's name (the class driver is always kept,
+// wherever it stands) and renames the driver file to ".del" once no registered name (in any
+// letter case) still names it; a row without a driver file, or whose file is the class
+// driver's, renames nothing. `listing` is rebuilt when the value was written (the row is
+// taken by value: it may be one of it).
 FilterRemoval RemoveKeyboardFilter(platform::Platform& p, KeyboardFilterRow row,
                                    common::Prompts& prompts, KeyboardFilterListing& listing);
 

@@ -414,7 +414,11 @@ void TfrmMain::DelKBf() {
   const int item = ListView3.SelectedIndex();
   if (item < 0 || filters.notice || item >= static_cast<int>(filters.rows.size())) return;
   inspect::KeyboardFilterListing listing = filters;
-  inspect::RemoveKeyboardFilter(P(), filters.rows[static_cast<size_t>(item)], prompts_, listing);
+  const auto removal =
+      inspect::RemoveKeyboardFilter(P(), filters.rows[static_cast<size_t>(item)], prompts_, listing);
+  if (removal == inspect::FilterRemoval::ClassDriver)
+    prompts_.Tell({common::PromptKind::Information, common::Msg::None,
+                   "The keyboard class driver is needed by the keyboard and is never removed."});
   ScanKeyboardFilterDriver();
 }
 

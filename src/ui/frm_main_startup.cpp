@@ -112,11 +112,12 @@ void TfrmMain::PopupMenu1Popup() {
                                                          : ListView1_2.SelectedIndex() >= 0 &&
                                                                !Lists().startupFolders.empty();
   } else if (activeTab_ == kFiltersTab) {
-    // A notice row is no driver; a driver whose file was not found has nothing to show.
+    // A notice row is no driver; a driver whose file was not found has nothing to show; the
+    // keyboard class driver is never offered for removal.
     const auto& filters = Lists().keyboardFilters;
     const int row = ListView3.SelectedIndex();
     const bool driver = !filters.notice && row >= 0 && row < static_cast<int>(filters.rows.size());
-    remove = driver;
+    remove = driver && !filters.rows[static_cast<size_t>(row)].classDriver;
     detail = driver && !filters.rows[static_cast<size_t>(row)].file.empty();
   } else {
     return;  // the services tab leaves the menu as it was

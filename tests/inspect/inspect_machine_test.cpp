@@ -140,38 +140,46 @@ TEST_P(InspectOnMachine, ServiceWithoutVersionResourceIsMarked) {
   EXPECT_TRUE(it->nonMicrosoft);
 }
 
-TEST_P(InspectOnMachine, KeyboardFilterListedAndRemoved) {
+TEST_P(InspectOnMachine, KeyboardFiltersAreAllListedAndTheClassDriverStays) {
   auto p = P();
   ScriptedPrompts answers;
   UpperFiltersGuard guard(p.registry);
-  const std::string first = guard.FirstName();
   {
+    // A filter put in front of the class driver, where the walk behind the first name
+    // never looked.
     auto key = p.registry.CreateKey(RegRoot::LocalMachine, kKeyboardClassKey);
     ASSERT_TRUE(key);
     ASSERT_TRUE(key->WriteValue("UpperFilters",
-                                RegValue::FromMultiString({first, "mvtestflt"})));
+                                RegValue::FromMultiString({"mvevilfirst", "kbdclass", "mvtestflt"})));
   }
   auto listing = ListKeyboardFilters(p);
-  ASSERT_EQ(listing.rows.size(), 1u);
-  EXPECT_EQ(listing.rows[0].name, "mvtestflt");
+  ASSERT_EQ(listing.rows.size(), 3u);
+  EXPECT_EQ(listing.rows[0].name, "mvevilfirst");
+  EXPECT_EQ(listing.rows[1].name, "kbdclass");
+  EXPECT_TRUE(listing.rows[1].classDriver);
+  EXPECT_EQ(listing.rows[2].name, "mvtestflt");
   EXPECT_EQ(FilterPathCellText(listing.rows[0]), "File not found");
 
   // With its driver file in place the row names it, and removing renames it out of the way.
-  const std::string driver = p.folders.SystemDirectory() + "\\Drivers\\mvtestflt.sys";
+  const std::string driver = p.folders.SystemDirectory() + "\\Drivers\\mvevilfirst.sys";
   p.files.CreateDirectory(p.folders.SystemDirectory() + "\\Drivers");
   ASSERT_TRUE(p.files.WriteAll(driver, "a keyboard filter driver"));
   listing = ListKeyboardFilters(p);
-  ASSERT_EQ(listing.rows.size(), 1u);
   EXPECT_TRUE(platform::EqualsNoCase(listing.rows[0].file, driver)) << listing.rows[0].file;
 
+  answers.Answer({true});
+  EXPECT_EQ(RemoveKeyboardFilter(p, listing.rows[1], answers, listing), FilterRemoval::ClassDriver);
+  EXPECT_TRUE(answers.shown.empty());
   EXPECT_EQ(RemoveKeyboardFilter(p, listing.rows[0], answers, listing), FilterRemoval::Removed);
-  EXPECT_EQ(listing.rows[0].name, "No Keyboard Filter driver found!");
+  ASSERT_EQ(listing.rows.size(), 2u);
+  EXPECT_EQ(listing.rows[0].name, "kbdclass");
   EXPECT_FALSE(p.files.Exists(driver));
   EXPECT_TRUE(p.files.DeleteFile(driver + ".del"));
   auto key = p.registry.OpenKey(RegRoot::LocalMachine, kKeyboardClassKey,
                                 platform::RegAccess::Read);
   ASSERT_TRUE(key);
-  EXPECT_EQ(key->ReadValue("UpperFilters")->data, RegValue::FromMultiString({first}).data);
+  EXPECT_EQ(key->ReadValue("UpperFilters")->data,
+            RegValue::FromMultiString({"kbdclass", "mvtestflt"}).data);
 }
 
 // Puts the Windows folder's Win.ini back as it was (or removes it when there was none).

@@ -16,29 +16,32 @@ using platform::fake::FakePlatform;
 
 std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
-TEST(UpperFilterWalk, NamesBehindTheFirst) {
+TEST(UpperFilterWalk, EveryNameInOrder) {
   using S = std::string;
   struct Case {
     std::string data;
     std::vector<std::string> names;
   } cases[] = {
-      {S("kbdclass\0\0", 10), {}},
-      {S("kbdclass\0spy\0\0", 14), {"spy"}},
-      {S("kbdclass\0 spy \0logger\0\0", 24), {"spy", "logger"}},
-      // a one-letter first name: the walk starts on its NUL
-      {S("k\0spy\0\0", 7), {"spy"}},
+      {S("kbdclass\0\0", 10), {"kbdclass"}},
+      {S("kbdclass\0spy\0\0", 14), {"kbdclass", "spy"}},
+      {S("evilfirst\0kbdclass\0\0", 20), {"evilfirst", "kbdclass"}},
+      {S("kbdclass\0 spy \0logger\0\0", 24), {"kbdclass", "spy", "logger"}},
+      {S("k\0spy\0\0", 7), {"k", "spy"}},
       // no final NUL: the padding blanks name nothing
-      {S("kbdclass\0spy\0", 13), {"spy"}},
-      {S("kbdclass", 8), {}},
+      {S("kbdclass\0spy\0", 13), {"kbdclass", "spy"}},
+      {S("kbdclass", 8), {"kbdclass"}},
+      // the empty string ends the list
+      {S("a\0\0hidden\0\0", 12), {"a"}},
       {S("\0\0", 2), {}},
       {S(""), {}},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(UpperFilterNamesAfterFirst(Bytes(c.data)), c.names) << c.data.size();
+  for (const auto& c : cases) EXPECT_EQ(UpperFilterNames(Bytes(c.data)), c.names) << c.data.size();
   // a name running to the end of the buffer is still taken
   std::string full = S("a\0", 2) + std::string(kUpperFiltersBufferBytes - 2, 'x');
-  EXPECT_EQ(UpperFilterNamesAfterFirst(Bytes(full)),
-            std::vector<std::string>{std::string(kUpperFiltersBufferBytes - 2, 'x')});
+  EXPECT_EQ(UpperFilterNames(Bytes(full)),
+            (std::vector<std::string>{"a", std::string(kUpperFiltersBufferBytes - 2, 'x')}));
+  for (const char* name : {"kbdclass", "KbdClass", " KBDCLASS "}) EXPECT_TRUE(IsKeyboardClassDriver(name));
+  for (const char* name : {"kbdclass2", "kbd", ""}) EXPECT_FALSE(IsKeyboardClassDriver(name));
 }
 
 class KeyboardFilterTest : public ::testing::Test {
@@ -68,7 +71,7 @@ TEST_F(KeyboardFilterTest, Listing) {
   EXPECT_TRUE(listing.notice);
   EXPECT_EQ(listing.rows[0].name, "No Keyboard Filter driver found!");
 
-  SetFilters({"kbdclass"});
+  SetFilters({});
   listing = ListKeyboardFilters(p);
   ASSERT_EQ(listing.rows.size(), 1u);
   EXPECT_EQ(listing.rows[0].name, "No Keyboard Filter driver found!");
@@ -76,15 +79,18 @@ TEST_F(KeyboardFilterTest, Listing) {
   fake.files.PutFile(sys + "\\Drivers\\spy.sys", "driver");
   fake.files.PutFile(sys + "\\spy.sys", "driver");
   fake.files.PutFile(sys + "\\logger.sys", "driver");
-  SetFilters({"kbdclass", "spy", "logger", "ghost"});
+  SetFilters({"spy", "kbdclass", "logger", "ghost"});
   listing = ListKeyboardFilters(p);
   EXPECT_FALSE(listing.notice);
-  ASSERT_EQ(listing.rows.size(), 3u);
+  ASSERT_EQ(listing.rows.size(), 4u);
   EXPECT_EQ(listing.rows[0].file, sys + "\\Drivers\\spy.sys");
-  EXPECT_EQ(listing.rows[1].file, sys + "\\logger.sys");
-  EXPECT_EQ(listing.rows[2].name, "ghost");
-  EXPECT_EQ(listing.rows[2].file, "");
-  EXPECT_EQ(FilterPathCellText(listing.rows[2]), "File not found");
+  EXPECT_EQ(listing.rows[1].name, "kbdclass");
+  EXPECT_TRUE(listing.rows[1].classDriver);
+  EXPECT_FALSE(listing.rows[0].classDriver);
+  EXPECT_EQ(listing.rows[2].file, sys + "\\logger.sys");
+  EXPECT_EQ(listing.rows[3].name, "ghost");
+  EXPECT_EQ(listing.rows[3].file, "");
+  EXPECT_EQ(FilterPathCellText(listing.rows[3]), "File not found");
   EXPECT_EQ(FilterPathCellText(listing.rows[0]), sys + "\\Drivers\\spy.sys");
 }
 
@@ -97,7 +103,7 @@ TEST_F(KeyboardFilterTest, UnreadableValuesAreANoticeRow) {
       {RegValue::FromMultiString({"kbdclass", std::string(300, 'x')}), true, 1},
       {RegValue::FromString("kbdclass"), true, 1},
       {RegValue::FromDword(1), true, 1},
-      {RegValue::FromBinary(Bytes(std::string("kbdclass\0bin\0\0", 14))), false, 1},
+      {RegValue::FromBinary(Bytes(std::string("kbdclass\0bin\0\0", 14))), false, 2},
   };
   for (const auto& c : cases) {
     SetValue(c.value);
@@ -114,8 +120,8 @@ TEST_F(KeyboardFilterTest, RemovalAsksRewritesAndRenames) {
   fake.files.PutFile(sys + "\\Drivers\\spy.sys", "driver");
   SetFilters({"kbdclass", "spy", "logger"});
   auto listing = ListKeyboardFilters(p);
-  ASSERT_EQ(listing.rows.size(), 2u);
-  const KeyboardFilterRow spy = listing.rows[0];
+  ASSERT_EQ(listing.rows.size(), 3u);
+  const KeyboardFilterRow spy = listing.rows[1];
 
   // the default answer is No: nothing changes
   EXPECT_EQ(RemoveKeyboardFilter(p, spy, prompts, listing), FilterRemoval::Refused);
@@ -131,14 +137,45 @@ TEST_F(KeyboardFilterTest, RemovalAsksRewritesAndRenames) {
   EXPECT_EQ(Value()->data, RegValue::FromMultiString({"kbdclass", "logger"}).data);
   EXPECT_TRUE(fake.files.FileExists(sys + "\\Drivers\\spy.sys.del"));
   EXPECT_FALSE(fake.files.Exists(sys + "\\Drivers\\spy.sys"));
-  ASSERT_EQ(listing.rows.size(), 1u);
-  EXPECT_EQ(listing.rows[0].name, "logger");
+  ASSERT_EQ(listing.rows.size(), 2u);
+  EXPECT_EQ(listing.rows[1].name, "logger");
 
-  // the last one: the first name stays alone, a "File not found" has nothing to rename
+  // the last one: the class driver stays alone, a "File not found" has nothing to rename
   prompts.Answer({true});
+  EXPECT_EQ(RemoveKeyboardFilter(p, listing.rows[1], prompts, listing), FilterRemoval::Removed);
+  EXPECT_EQ(Value()->data, RegValue::FromMultiString({"kbdclass"}).data);
+  ASSERT_EQ(listing.rows.size(), 1u);
+  EXPECT_EQ(listing.rows[0].name, "kbdclass");
+}
+
+TEST_F(KeyboardFilterTest, AFilterInFrontOfTheClassDriverIsShownAndTheClassDriverNeverGoes) {
+  // Put first, a filter was hidden behind the walk that skipped the first name, and its
+  // removal kept it while dropping and renaming the class driver.
+  fake.files.PutFile(sys + "\\Drivers\\evilfirst.sys", "driver");
+  fake.files.PutFile(sys + "\\Drivers\\kbdclass.sys", "the keyboard class driver");
+  SetFilters({"evilfirst", "kbdclass"});
+  auto listing = ListKeyboardFilters(p);
+  ASSERT_EQ(listing.rows.size(), 2u);
+  EXPECT_EQ(listing.rows[0].name, "evilfirst");
+
+  prompts.Answer({true, true});
+  EXPECT_EQ(RemoveKeyboardFilter(p, listing.rows[1], prompts, listing), FilterRemoval::ClassDriver);
+  EXPECT_TRUE(prompts.shown.empty());  // not even asked
+  EXPECT_EQ(Value()->data, RegValue::FromMultiString({"evilfirst", "kbdclass"}).data);
+
   EXPECT_EQ(RemoveKeyboardFilter(p, listing.rows[0], prompts, listing), FilterRemoval::Removed);
   EXPECT_EQ(Value()->data, RegValue::FromMultiString({"kbdclass"}).data);
-  EXPECT_EQ(listing.rows[0].name, "No Keyboard Filter driver found!");
+  EXPECT_TRUE(fake.files.FileExists(sys + "\\Drivers\\evilfirst.sys.del"));
+  EXPECT_TRUE(fake.files.FileExists(sys + "\\Drivers\\kbdclass.sys"));
+  EXPECT_FALSE(fake.files.Exists(sys + "\\Drivers\\kbdclass.sys.del"));
+
+  // A row named otherwise whose file is the class driver's renames nothing either.
+  SetFilters({"kbdclass", "spy"});
+  listing = ListKeyboardFilters(p);
+  KeyboardFilterRow disguised = listing.rows[1];
+  disguised.file = sys + "\\Drivers\\KBDCLASS.SYS";
+  EXPECT_EQ(RemoveKeyboardFilter(p, disguised, prompts, listing), FilterRemoval::Removed);
+  EXPECT_TRUE(fake.files.FileExists(sys + "\\Drivers\\kbdclass.sys"));
 }
 
 TEST_F(KeyboardFilterTest, ADriverStillRegisteredIsNeverRenamed) {
@@ -147,9 +184,9 @@ TEST_F(KeyboardFilterTest, ADriverStillRegisteredIsNeverRenamed) {
   fake.files.PutFile(sys + "\\Drivers\\kbdspy.sys", "driver");
   SetFilters({"KbdSpy", "kbdspy", "logger"});
   auto listing = ListKeyboardFilters(p);
-  ASSERT_EQ(listing.rows.size(), 2u);
+  ASSERT_EQ(listing.rows.size(), 3u);
   prompts.Answer({true});
-  EXPECT_EQ(RemoveKeyboardFilter(p, listing.rows[0], prompts, listing), FilterRemoval::StillListed);
+  EXPECT_EQ(RemoveKeyboardFilter(p, listing.rows[1], prompts, listing), FilterRemoval::StillListed);
   EXPECT_EQ(Value()->data, RegValue::FromMultiString({"KbdSpy", "logger"}).data);
   EXPECT_TRUE(fake.files.FileExists(sys + "\\Drivers\\kbdspy.sys"));
   EXPECT_FALSE(fake.files.Exists(sys + "\\Drivers\\kbdspy.sys.del"));
@@ -161,9 +198,9 @@ TEST_F(KeyboardFilterTest, ARowWithoutItsFileTouchesNoFile) {
   fake.files.PutFile("File not found", "a user's file");
   SetFilters({"kbdclass", "ghost"});
   auto listing = ListKeyboardFilters(p);
-  ASSERT_EQ(listing.rows.size(), 1u);
+  ASSERT_EQ(listing.rows.size(), 2u);
   prompts.Answer({true});
-  EXPECT_EQ(RemoveKeyboardFilter(p, listing.rows[0], prompts, listing), FilterRemoval::Removed);
+  EXPECT_EQ(RemoveKeyboardFilter(p, listing.rows[1], prompts, listing), FilterRemoval::Removed);
   EXPECT_EQ(Value()->data, RegValue::FromMultiString({"kbdclass"}).data);
   EXPECT_TRUE(fake.files.FileExists("File not found"));
   EXPECT_FALSE(fake.files.Exists("File not found.del"));
@@ -174,7 +211,7 @@ TEST_F(KeyboardFilterTest, NoWriteAccessAsksNothing) {
   fake.registry.DenyWrite(RegRoot::LocalMachine, kKeyboardClassKey);
   auto listing = ListKeyboardFilters(p);
   prompts.Answer({true});
-  EXPECT_EQ(RemoveKeyboardFilter(p, listing.rows[0], prompts, listing), FilterRemoval::NoAccess);
+  EXPECT_EQ(RemoveKeyboardFilter(p, listing.rows[1], prompts, listing), FilterRemoval::NoAccess);
   EXPECT_TRUE(prompts.shown.empty());
   EXPECT_EQ(Value()->data, RegValue::FromMultiString({"kbdclass", "spy"}).data);
 }

@@ -147,7 +147,9 @@ TEST_F(FullReportTest, EverySectionInOrderWithAllSwitchesOn) {
       "", "Win.ini Startup: (1)", "Path: run=c:\\tools\\tray.exe",
       // The System.ini heading is catalogue entry 188, worded as the Win.ini one.
       "", "Win.ini Startup: (1)", "Path: Can not read C:\\windows\\System.ini!",
-      "", "Keyboard drivers: (1)", "Name: mvfilt", "Path: File not found (No file)",
+      // Every registered name, the keyboard class driver included.
+      "", "Keyboard drivers: (2)", "Name: kbdclass", "Path: File not found (No file)",
+      "Name: mvfilt", "Path: File not found (No file)",
       "", "Services: (1)", "Service Name: Morvanta Test Service [Stopped], ",
       "Path: C:\\helpers\\svc.exe",
       "Finished..."};
@@ -173,8 +175,8 @@ TEST_F(FullReportTest, AllSwitchesOffGiveTheMinimalFile) {
   expected.push_back("");
   expected.push_back("");
   for (const auto& l : DetailReport()) expected.push_back(l);
-  for (const char* l : {"", "Keyboard drivers: (1)", "Name: mvfilt", "Path: File not found (No file)",
-                        "Finished..."})
+  for (const char* l : {"", "Keyboard drivers: (2)", "Name: kbdclass", "Path: File not found (No file)",
+                        "Name: mvfilt", "Path: File not found (No file)", "Finished..."})
     expected.push_back(l);
   EXPECT_EQ(ReportLines(), expected);
   EXPECT_TRUE(session.Scan().Alerts.Empty());  // no quick scan ran
@@ -208,9 +210,10 @@ TEST_F(FullReportTest, PlaceholderAndPartRowsOfTheTailLists) {
             (std::vector<std::string>{"Startup folder: (1)", "Startup name: Agent.lnk",
                                       std::string("Command: ") + kAgent}));
   const auto filters = Section(again, "Keyboard drivers: (");
-  ASSERT_EQ(filters.size(), 3u);
-  EXPECT_EQ(filters[1], "Name: mvfilt");
-  EXPECT_EQ(filters[2], "Path: C:\\windows\\system32\\Drivers\\mvfilt.sys");
+  ASSERT_EQ(filters.size(), 5u);
+  EXPECT_EQ(filters[1], "Name: kbdclass");
+  EXPECT_EQ(filters[3], "Name: mvfilt");
+  EXPECT_EQ(filters[4], "Path: C:\\windows\\system32\\Drivers\\mvfilt.sys");
   EXPECT_EQ(Section(again, "Services: ("), std::vector<std::string>{"<none>"});
 }
 
@@ -463,9 +466,12 @@ TEST_P(FullReportOnMachine, RealReportWithAPlantedRunValue) {
   const auto win = Section(lines, "Win.ini Startup: (");
   EXPECT_EQ(win[0], "Win.ini Startup: (" + std::to_string(win.size() - 1) + ")");
   EXPECT_TRUE(has(win, "Path: run=" + program)) << ::testing::PrintToString(win);
-  EXPECT_EQ(Section(lines, "Keyboard drivers: ("),
-            (std::vector<std::string>{"Keyboard drivers: (1)", "Name: mvrptflt",
-                                      "Path: File not found (No file)"}));
+  const auto drivers = Section(lines, "Keyboard drivers: (");
+  ASSERT_EQ(drivers.size(), 5u) << ::testing::PrintToString(drivers);
+  EXPECT_EQ(drivers[0], "Keyboard drivers: (2)");
+  EXPECT_EQ(drivers[1], "Name: kbdclass");  // its path is the machine's own
+  EXPECT_EQ(drivers[3], "Name: mvrptflt");
+  EXPECT_EQ(drivers[4], "Path: File not found (No file)");
   const auto services = Section(lines, "Services: (");
   EXPECT_EQ(services[0], "Services: (" + std::to_string((services.size() - 1) / 2) + ")");
   const auto svc = std::find(services.begin(), services.end(),
