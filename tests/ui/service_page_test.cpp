@@ -41,7 +41,7 @@ class ServicePageTest : public ::testing::Test {
     ASSERT_TRUE(m_.services.Create({"Nevrask", "Nevrask", "C:\\Agent\\agent.exe",
                                     StartType::Manual}));
     m_.registry.CreateKey(platform::RegRoot::LocalMachine, inspect::kKeyboardClassKey)
-        ->WriteValue("UpperFilters", platform::RegValue::FromMultiString({"kbdclass", "spy"}));
+        ->WriteValue("UpperFilters", platform::RegValue::FromMultiString({"spy", "kbdclass"}));
     m_.files.PutFile("C:\\windows\\system32\\Drivers\\spy.sys", "driver");
     m_.files.PutFile("C:\\windows\\win.ini", "[windows]\r\nRun=C:\\Agent\\agent.exe\r\n");
     session_ = std::make_unique<app::Session>(m_.Get());
@@ -205,9 +205,11 @@ TEST_F(ServicePageTest, ToolWindowFiltersTab) {
   ::SetForegroundWindow(tool.Handle());
   Pump(150);
   Screenshot(tool.Handle(), "tool_window_filters");
-  ASSERT_EQ(tool.ListView3.ItemCount(), 1);
+  // A filter in front of the class driver is listed; so is the class driver.
+  ASSERT_EQ(tool.ListView3.ItemCount(), 2);
   EXPECT_EQ(tool.ListView3.ItemText(0), "spy");
   EXPECT_EQ(tool.ListView3.ItemText(0, 1), "C:\\windows\\system32\\Drivers\\spy.sys");
+  EXPECT_EQ(tool.ListView3.ItemText(1), "kbdclass");
   ASSERT_EQ(tool.ListView4.ItemCount(), 1);  // no System.ini
   EXPECT_FALSE(tool.ListView4.HasCheckBoxes());
   ASSERT_EQ(tool.ListView5.ItemCount(), 1);
@@ -229,14 +231,21 @@ TEST_F(ServicePageTest, ToolWindowFiltersTab) {
   EXPECT_EQ(winIni(), "[windows]\r\nrun=c:\\agent\\agent.exe\r\n");
   EXPECT_TRUE(tool.ListView5.IsChecked(0));
 
+  // The class driver is never offered for removal.
+  tool.ListView3.Select(1);
+  tool.PopupMenu1Popup();
+  EXPECT_FALSE(tool.PopupMenu1.IsItemEnabled(TfrmMain::kRemoveCommand));
+
   tool.ListView3.Select(0);
   tool.PopupMenu1Popup();
+  EXPECT_TRUE(tool.PopupMenu1.IsItemEnabled(TfrmMain::kRemoveCommand));
   EXPECT_TRUE(tool.PopupMenu1.IsItemEnabled(TfrmMain::kDetailCommand));
   m_.dialogs.QueueAnswer(platform::MessageAnswer::Yes);
   tool.DelKBf();
-  EXPECT_EQ(tool.ListView3.ItemText(0), "No Keyboard Filter driver found!");
+  ASSERT_EQ(tool.ListView3.ItemCount(), 1);
+  EXPECT_EQ(tool.ListView3.ItemText(0), "kbdclass");
   EXPECT_TRUE(m_.files.FileExists("C:\\windows\\system32\\Drivers\\spy.sys.del"));
-  // The placeholder is no driver: nothing to remove or show.
+  // The class driver left alone: nothing to remove, and no file of its own to show here.
   tool.ListView3.Select(0);
   tool.PopupMenu1Popup();
   EXPECT_FALSE(tool.PopupMenu1.IsItemEnabled(TfrmMain::kRemoveCommand));
