@@ -23,19 +23,6 @@ bool Finished(platform::EndOutcome outcome) {
 
 }  // namespace
 
-int KillProcessByName(platform::Processes& processes, const std::string& name) {
-  auto snapshot = processes.Snapshot();
-  if (!snapshot) return -1;
-  int last = 0;
-  for (const platform::ProcessEntry& entry : *snapshot) {
-    if (!platform::EqualsNoCase(platform::FileNamePart(entry.exeName), name) &&
-        !platform::EqualsNoCase(entry.exeName, name))
-      continue;
-    last = processes.Terminate(entry.pid);
-  }
-  return last != 0 ? last : -1;
-}
-
 bool IsImageOf(const std::string& imagePath, const std::string& file) {
   if (imagePath.empty() || file.empty()) return false;
   return platform::EqualsNoCase(Plain(imagePath), Plain(file));

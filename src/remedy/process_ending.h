@@ -15,12 +15,6 @@
 
 namespace morvanta::remedy {
 
-// Ends every process whose snapshot executable name, or that name's file-name part, equals
-// `name` with the letters a-z folded to upper case. All matches are ended. The result of
-// the last termination when it was nonzero, else -1 (also when nothing matched or the
-// snapshot failed).
-int KillProcessByName(platform::Processes& processes, const std::string& name);
-
 // How long each process ended is waited for before it counts as still running.
 inline constexpr uint32_t kEndWaitMilliseconds = 3000;
 
