@@ -51,7 +51,9 @@ void ProcessPage::EndTask(bool deleteFiles) {
     const common::RowId id = views_.list.IdAt(row);
     if (id >= paths_.size()) continue;
     const std::string path = paths_[id];
-    remedy::KillProcessByName(p_.processes, platform::FileNamePart(path));
+    // The user picked this very program: only its own processes end, whatever the ignore
+    // lists say of its folder.
+    remedy::EndProcessesOf(p_.processes, path, scan::IgnoredPaths());
     if (!deleteFiles || !IsFilePresent(p_.files, path)) continue;
     if (p_.files.DeleteFile(path)) continue;
     views_.prompts.Tell({common::PromptKind::UrgentError, Msg::CannotDeleteProcess,

@@ -44,7 +44,7 @@ class ProcessPage {
   // `Button12Click`: rebuilds the list from the present image files, rewrites the label
   // and, while a report is written, its "Running processes" section.
   void Refresh();
-  // `Button11Click`: after a Yes, ends every process of each ticked row's file name and,
+  // `Button11Click`: after a Yes, ends every process of each ticked row's file and,
   // with `deleteFiles`, deletes the row's file; then refreshes.
   void EndTask(bool deleteFiles);
 

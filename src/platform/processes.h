@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,22 @@ struct ProcessEntry {
   std::string exeName;  // the snapshot's executable name
 };
 
+// What came of asking to end one process.
+enum class EndOutcome {
+  Ended,         // terminated, and seen to have exited
+  OtherImage,    // it runs another file: left alone
+  NoImagePath,   // its image path could not be read: left alone
+  Gone,          // there was no such process (any more)
+  Refused,       // the system would not end it
+  StillRunning,  // terminated, but not seen to exit within the wait
+};
+
+struct EndResult {
+  EndOutcome outcome = EndOutcome::Gone;
+  std::string imagePath;  // as read, when it was
+  std::string reason;     // the system's words, for NoImagePath, Refused and StillRunning
+};
+
 class Processes {
  public:
   virtual ~Processes() = default;
@@ -24,6 +41,12 @@ class Processes {
   // Ends a process with exit code 0. The termination call's result: nonzero on success,
   // 0 when it failed or the process could not be opened.
   virtual int Terminate(uint32_t pid) = 0;
+  // Ends a process only when `isTarget` accepts its image path, read through a handle that
+  // stays open until it is ended, so the identifier cannot pass to another process in
+  // between; then waits up to `milliseconds` for it to exit.
+  virtual EndResult EndIfImage(uint32_t pid,
+                               const std::function<bool(const std::string&)>& isTarget,
+                               uint32_t milliseconds) = 0;
   // Starts a program with a command line; its identifier, or nothing. The system starts a
   // program only from a path shorter than MAX_PATH.
   virtual std::optional<uint32_t> Start(const std::string& commandLine) = 0;

@@ -1,22 +1,131 @@
 #include "remedy/process_ending.h"
 
+#include <algorithm>
+
 #include "platform/text.h"
 #include "platform/types.h"
 #include "remedy/regbase_file.h"
 
 namespace morvanta::remedy {
+namespace {
 
-int KillProcessByName(platform::Processes& processes, const std::string& name) {
-  auto snapshot = processes.Snapshot();
-  if (!snapshot) return -1;
-  int last = 0;
-  for (const platform::ProcessEntry& entry : *snapshot) {
-    if (!platform::EqualsNoCase(platform::FileNamePart(entry.exeName), name) &&
-        !platform::EqualsNoCase(entry.exeName, name))
-      continue;
-    last = processes.Terminate(entry.pid);
+// The plain form of a long-path form; other paths as they are.
+std::string Plain(const std::string& path) {
+  if (platform::StartsWithNoCase(path, "\\\\?\\UNC\\")) return "\\\\" + path.substr(8);
+  if (platform::StartsWith(path, "\\\\?\\") || platform::StartsWith(path, "\\??\\"))
+    return path.substr(4);
+  return path;
+}
+
+bool Finished(platform::EndOutcome outcome) {
+  return outcome == platform::EndOutcome::Ended || outcome == platform::EndOutcome::Gone;
+}
+
+}  // namespace
+
+bool IsImageOf(const std::string& imagePath, const std::string& file) {
+  if (imagePath.empty() || file.empty()) return false;
+  return platform::EqualsNoCase(Plain(imagePath), Plain(file));
+}
+
+size_t EndedProcesses::Ended() const {
+  size_t ended = 0;
+  for (const ProcessOfFile& p : processes) ended += p.outcome == platform::EndOutcome::Ended;
+  return ended;
+}
+
+bool EndedProcesses::NoneLeft() const {
+  if (ignored || !listed) return false;
+  for (const ProcessOfFile& p : processes)
+    if (!Finished(p.outcome)) return false;
+  return true;
+}
+
+void EndedProcesses::Merge(const EndedProcesses& later) {
+  ignored = later.ignored;
+  listed = later.listed;
+  for (const ProcessOfFile& next : later.processes) {
+    auto same = std::find_if(processes.begin(), processes.end(),
+                             [&](const ProcessOfFile& p) { return p.pid == next.pid; });
+    if (same == processes.end()) {
+      processes.push_back(next);
+    } else if (same->outcome != platform::EndOutcome::Ended) {
+      *same = next;
+    }
   }
-  return last != 0 ? last : -1;
+}
+
+EndedProcesses EndProcessesOf(platform::Processes& processes, const std::string& file,
+                              const scan::IgnoredPaths& ignored, uint32_t waitMilliseconds) {
+  EndedProcesses result;
+  if (ignored.Covers(file) || ignored.Covers(Plain(file))) {
+    result.ignored = true;
+    return result;
+  }
+  auto snapshot = processes.Snapshot();
+  if (!snapshot) return result;
+  result.listed = true;
+  const std::string name = platform::FileNamePart(Plain(file));
+  const auto isTarget = [&](const std::string& image) {
+    return IsImageOf(image, file) && !ignored.Covers(Plain(image));
+  };
+  for (const platform::ProcessEntry& entry : *snapshot) {
+    if (entry.pid == 0) continue;  // the idle process is no program
+    const platform::EndResult end = processes.EndIfImage(entry.pid, isTarget, waitMilliseconds);
+    switch (end.outcome) {
+      case platform::EndOutcome::OtherImage:
+        continue;
+      case platform::EndOutcome::Gone:
+        // Only one seen running the file counts; a process that simply went tells nothing.
+        if (!isTarget(end.imagePath)) continue;
+        break;
+      case platform::EndOutcome::NoImagePath:
+        // Another program altogether, most likely; only one of the file's name may be it.
+        if (!platform::EqualsNoCase(platform::FileNamePart(entry.exeName), name)) continue;
+        break;
+      case platform::EndOutcome::Ended:
+      case platform::EndOutcome::Refused:
+      case platform::EndOutcome::StillRunning:
+        break;
+    }
+    result.processes.push_back({entry.pid, entry.exeName, end.outcome, end.reason});
+  }
+  return result;
+}
+
+std::vector<std::string> DescribeEnding(const EndedProcesses& ending, const std::string& file) {
+  std::vector<std::string> lines;
+  if (ending.ignored) {
+    lines.push_back("Processes left running, the ignore list covers the file: " + file);
+    return lines;
+  }
+  if (!ending.listed) {
+    lines.push_back("No process ended, the process list cannot be read: " + file);
+    return lines;
+  }
+  for (const ProcessOfFile& p : ending.processes) {
+    const std::string process = "Process " + std::to_string(p.pid);
+    const std::string why = p.reason.empty() ? "" : " (" + p.reason + ")";
+    switch (p.outcome) {
+      case platform::EndOutcome::Ended:
+        lines.push_back(process + " ended: " + file);
+        break;
+      case platform::EndOutcome::Refused:
+        lines.push_back(process + " not ended" + why + ": " + file);
+        break;
+      case platform::EndOutcome::StillRunning:
+        lines.push_back(process + " still running after it was ended" + why + ": " + file);
+        break;
+      case platform::EndOutcome::NoImagePath:
+        lines.push_back(process + " (" + p.name + ") left running, its image path cannot be read" +
+                        why);
+        break;
+      case platform::EndOutcome::Gone:
+      case platform::EndOutcome::OtherImage:
+        break;
+    }
+  }
+  return lines;
 }
 
 bool DeleteRegBaseValues(platform::Files& files, platform::Registry& registry,
@@ -26,7 +135,7 @@ bool DeleteRegBaseValues(platform::Files& files, platform::Registry& registry,
 
 bool DeleteRegBaseValues(platform::Files& files, platform::Registry& registry,
                          const std::string& regBasePath, const std::string& path,
-                         const IgnoreLists& ignored) {
+                         const IgnoreLists& ignored, const ValueDeletionTold& told) {
   const std::string foldedPath = platform::FoldCase(path);
   const std::string foldedName = platform::FoldCase(platform::FileNamePart(path));
   bool deletedAny = false;
@@ -35,12 +144,14 @@ bool DeleteRegBaseValues(platform::Files& files, platform::Registry& registry,
     const bool read = WalkRegBaseFile(files, registry, regBasePath, [&](const RegBaseValue& v) {
       if (ignored.IgnoresValue(v.rootIndex, v.keyPath, v.name)) return;
       const std::string data = platform::FoldCase(v.data);
-      bool gone = false;
-      if (!foldedPath.empty() && data.find(foldedPath) != std::string::npos)
-        gone = v.key.DeleteValue(v.name);
-      // An empty file name (a path ending in '\') names no file, so it matches nothing.
-      if (!gone && !foldedName.empty() && data == foldedName) gone = v.key.DeleteValue(v.name);
+      const bool names = (!foldedPath.empty() && data.find(foldedPath) != std::string::npos) ||
+                         // An empty file name (a path ending in '\') names no file.
+                         (!foldedName.empty() && data == foldedName);
+      if (!names) return;
+      const bool gone = v.key.DeleteValue(v.name);
       if (gone) deletedThisPass = true;
+      if (told)
+        told(std::string(platform::RegRootName(v.root)) + "\\" + v.keyPath + "\\" + v.name, gone);
     });
     deletedAny = deletedAny || deletedThisPass;
     if (!read || !deletedThisPass) break;

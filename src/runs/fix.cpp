@@ -134,15 +134,14 @@ class Fix {
   // Ends its processes, deletes it and the startup values that name it, and tries again
   // until it is gone or the stopwatch passes the retry time.
   void Delete(const std::string& path) {
-    const std::string name = platform::FileNamePart(path);
-    remedy::KillProcessByName(p_.processes, name);
+    remedy::EndProcessesOf(p_.processes, path, scan_.Ignored);
     v_.pump.ProcessPendingMessages();
     p_.files.SetAttributes(path, 0);
     p_.files.DeleteFile(path);
     remedy::DeleteRegBaseValues(p_.files, p_.registry, regBase_, path, s_.Ignore());
     bool exists = true;
     do {
-      remedy::KillProcessByName(p_.processes, name);
+      remedy::EndProcessesOf(p_.processes, path, scan_.Ignored);
       v_.pump.ProcessPendingMessages();
       p_.files.SetAttributes(path, 0);
       p_.files.DeleteFile(path);

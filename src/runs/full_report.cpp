@@ -80,7 +80,11 @@ void ReloadInspectionLists(app::Session& session, common::MessagePump& pump,
 }
 
 void HeadlessReportPages::QuickScan() {
-  RunQuickScan(s_, {results_, log_, status_, prompts_, pump_, report_, startup_, controls_, offers_});
+  // With no window to tell it, a report only writes down what it found: nothing is ended.
+  QuickScanOptions options;
+  options.endProcesses = false;
+  RunQuickScan(s_, {results_, log_, status_, prompts_, pump_, report_, startup_, controls_, offers_},
+               options);
 }
 
 void HeadlessReportPages::RefreshProcesses() {

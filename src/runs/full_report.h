@@ -73,7 +73,7 @@ class ReportPages {
 void ReloadInspectionLists(app::Session& session, common::MessagePump& pump,
                            common::Prompts& prompts);
 
-// Pages with no window behind them, over the session's lists.
+// Pages with no window behind them, over the session's lists; their scan ends no process.
 class HeadlessReportPages : public ReportPages {
  public:
   HeadlessReportPages(app::Session& session, common::ReportSink& report,

@@ -51,7 +51,7 @@ class QuarantineRun {
     v_.pump.ProcessPendingMessages();
     if (!scan::IsFilePresent(p_.files, alert.Path)) return true;
     if (scan_.Abort.IsSet()) return false;
-    remedy::KillProcessByName(p_.processes, platform::FileNamePart(alert.Path));
+    remedy::EndProcessesOf(p_.processes, alert.Path, s_.IgnoredPaths());
     if (platform::Contains(platform::AsciiLower(alert.ThreatName), "lock:")) return true;
     if (s_.Quarantine().AddToQuarantine(alert.Path, alert.ThreatName, alert.Md5, &v_.pump)) {
       v_.log.AddLine(time_ + Msg(Msg::FileAddedLine) + alert.Path);

@@ -27,9 +27,10 @@ constexpr char kSys32Prefix[] = "Sys32.";
 
 class QuickScan {
  public:
-  QuickScan(app::Session& session, QuickScanViews views)
+  QuickScan(app::Session& session, QuickScanViews views, QuickScanOptions options)
       : s_(session),
         v_(views),
+        o_(options),
         p_(session.Platform()),
         scan_(session.Scan()),
         interactive_(!session.Scan().ReportInProgress && !views.report.Writing()) {}
@@ -149,8 +150,10 @@ class QuickScan {
         if (scan::FileDigest(p_.files, path) != entry.Digest) return;
         EndProcessesOf(path);
       }
-    } else if (!noSubstitution && !entry.Target.empty()) {
-      const std::string running = processes_->Find("\\" + entry.Target, "");
+    } else if (!noSubstitution && !entry.Target.empty() && entry.Folder.empty()) {
+      // Only an entry that names no folder stands for its program wherever it runs: one
+      // that names a folder never reaches a program of the same name elsewhere.
+      const std::string running = processes_->FindByTail(entry.Target);
       if (!running.empty() && scan::IsFilePresent(p_.files, running)) path = running;
     }
     const std::string& display = entry.ThreatName;
@@ -194,9 +197,15 @@ class QuickScan {
     return true;
   }
 
+  // Ends the processes that run the file itself, never others of its name, and logs what
+  // came of each.
   void EndProcessesOf(const std::string& path) {
+    if (!o_.endProcesses) return;
     try {
-      remedy::KillProcessByName(p_.processes, platform::FileNamePart(path));
+      remedy::EndedProcesses ending = remedy::EndProcessesOf(p_.processes, path, scan_.Ignored);
+      const std::vector<std::string> lines = remedy::DescribeEnding(ending, path);
+      for (const std::string& line : lines) v_.log.AddLine(scan_.TimeStamp + ": " + line);
+      if (!lines.empty()) result_.processes.push_back({path, std::move(ending)});
     } catch (const std::exception&) {
     }
   }
@@ -290,6 +299,7 @@ class QuickScan {
 
   app::Session& s_;
   QuickScanViews v_;
+  const QuickScanOptions o_;
   platform::Platform& p_;
   scan::ScanSession& scan_;
   const bool interactive_;
@@ -309,8 +319,9 @@ void FinishPage(QuickScanViews views, const common::MessageCatalog& catalog, boo
   views.status.SetText(catalog.Text(aborted ? Msg::ScanAborted : Msg::ScanFinished));
 }
 
-QuickScanResult RunQuickScan(app::Session& session, QuickScanViews views) {
-  return QuickScan(session, views).Run();
+QuickScanResult RunQuickScan(app::Session& session, QuickScanViews views,
+                             QuickScanOptions options) {
+  return QuickScan(session, views, options).Run();
 }
 
 std::string BaseName(const std::string& path) {

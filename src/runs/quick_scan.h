@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/session.h"
 #include "common/views.h"
+#include "remedy/process_ending.h"
 
 namespace morvanta::runs {
 
@@ -65,16 +67,30 @@ inline constexpr common::RowId kHeaderRow = ~common::RowId{0};
 // The row id of the "Your computer is clean..." line.
 inline constexpr common::RowId kCleanRow = kHeaderRow - 1;
 
+// What a flagged file's processes came to, when any ran it or might have.
+struct FileProcesses {
+  std::string path;
+  remedy::EndedProcesses ending;
+};
+
 struct QuickScanResult {
   uint64_t entriesRead = 0;  // entry lines taken up
   bool found = false;
   bool aborted = false;
   bool fullDriveScanStarted = false;  // the scan ended by starting it: the page stays as is
+  std::vector<FileProcesses> processes;  // in the order the files were flagged
+};
+
+struct QuickScanOptions {
+  // The processes running a flagged file are ended as it is flagged (the window's way); a
+  // scan that only looks leaves them running.
+  bool endProcesses = true;
 };
 
 // `RunQuickScan`. Report mode runs while the full report is being written (the scan
 // session's report flag, or `views.report` writing).
-QuickScanResult RunQuickScan(app::Session& session, QuickScanViews views);
+QuickScanResult RunQuickScan(app::Session& session, QuickScanViews views,
+                             QuickScanOptions options = {});
 
 // The page after a scan, or after the full drive scan that went on from it: the header line
 // enabled and removed, "Quick scan" enabled, "Abort" disabled, "Back" shown, and the status

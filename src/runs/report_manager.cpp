@@ -159,11 +159,41 @@ void ReportManager::DeleteSelectedRow() {
     }
 }
 
-bool ReportManager::StopServiceOf(const std::string& path) {
+std::optional<std::string> ReportManager::StopServiceOf(const std::string& path,
+                                                       std::vector<std::string>& failed) {
+  // An empty path would match every service and stop whichever is listed first.
+  if (path.empty()) return std::nullopt;
   platform::Platform& p = s_.Platform();
-  std::vector<inspect::ServiceRow>& rows = s_.Lists().services.rows;
-  return inspect::StopServiceByImagePath(p, rows, path, v_.pump) ||
-         inspect::StopServiceByImagePath(p, rows, "\"" + path, v_.pump);
+  try {
+    for (inspect::ServiceRow& row : s_.Lists().services.rows) {
+      v_.pump.ProcessPendingMessages();
+      if (!row.IsComplete()) continue;
+      if (!platform::StartsWithNoCase(row.imagePath, path) &&
+          !platform::StartsWithNoCase(row.imagePath, "\"" + path))
+        continue;
+      // One stopped already has nothing to stop, and did not fail to.
+      if (auto status = p.services.QueryStatus(row.keyName);
+          status && status->state == platform::ServiceState::Stopped)
+        continue;
+      if (inspect::StopServiceRow(p, row)) return row.keyName;
+      if (std::find(failed.begin(), failed.end(), row.keyName) == failed.end())
+        failed.push_back(row.keyName);
+    }
+  } catch (const std::exception&) {
+  }
+  return std::nullopt;
+}
+
+remedy::EndedProcesses ReportManager::EndProcesses(const std::string& path) {
+  return remedy::EndProcessesOf(s_.Platform().processes, path, s_.IgnoredPaths());
+}
+
+void ReportManager::Tell(const std::vector<std::string>& steps, const std::string& failure) {
+  for (const std::string& step : steps) v_.steps.AddLine(step);
+  if (failure.empty()) return;
+  std::string text = failure;
+  for (const std::string& step : steps) text += "\r\n" + step;
+  v_.prompts.Tell({PromptKind::Error, Msg::None, text});
 }
 
 void ReportManager::ForTickedRows(bool selectedWhenNone,
@@ -194,37 +224,67 @@ void ReportManager::ForTickedRows(bool selectedWhenNone,
 
 bool ReportManager::ForcedDelete(const std::string& path, Deletion deletion) {
   platform::Platform& p = s_.Platform();
-  const std::string name = platform::FileNamePart(path);
   // Only the exact path is deleted: a text that names no file (a command with arguments)
   // is never taken apart, and counts as not deleted once the retries are over.
   const bool named = p.files.FileExists(path);
+  std::optional<remedy::EndedProcesses> ended;  // none while no attempt was made
+  const auto endProcesses = [&] {
+    remedy::EndedProcesses next = EndProcesses(path);
+    if (ended) ended->Merge(next);
+    else ended = std::move(next);
+  };
+  std::vector<std::string> values;
+  std::optional<std::string> stopped;
+  std::vector<std::string> notStopped;
+  std::string why;  // the system's words for the last deletion that failed
+  const auto tryDelete = [&] {
+    p.files.SetAttributes(path, 0);
+    if (!p.files.DeleteFile(path)) why = p.files.LastErrorText();
+  };
   // A running service holds its file: the first attempt leaves its process to the stop
   // below, which the manager sees.
-  if (deletion != Deletion::ServiceFile) remedy::KillProcessByName(p.processes, name);
+  if (deletion != Deletion::ServiceFile) endProcesses();
   v_.pump.ProcessPendingMessages();
-  p.files.SetAttributes(path, 0);
-  p.files.DeleteFile(path);
+  tryDelete();
   if (deletion != Deletion::File)
     remedy::DeleteRegBaseValues(p.files, p.registry, s_.ProgramFile(remedy::kRegBaseFileName), path,
-                                s_.Ignore());
+                                s_.Ignore(), [&](const std::string& value, bool deleted) {
+                                  values.push_back("Startup value " + value +
+                                                   (deleted ? " deleted." : " not deleted."));
+                                });
   auto gone = [&] { return named && !p.files.Exists(path); };
   const uint32_t started = p.system.TickCount();
   while (!gone() &&
          static_cast<uint32_t>(p.system.TickCount() - started) / 1000.0 <= kForcedDeleteRetrySeconds) {
-    StopServiceOf(path);
-    remedy::KillProcessByName(p.processes, name);
+    if (!stopped) stopped = StopServiceOf(path, notStopped);
+    endProcesses();
     v_.pump.ProcessPendingMessages();
-    p.files.SetAttributes(path, 0);
-    p.files.DeleteFile(path);
+    tryDelete();
     if (!gone()) p.system.Sleep(10);
   }
-  if (gone()) return true;
-  v_.prompts.Tell({PromptKind::Error, Msg::None, "Cannot delete file " + path + "."});
+
+  std::vector<std::string> steps;
+  if (ended) steps = remedy::DescribeEnding(*ended, path);
+  if (stopped) steps.push_back("Service " + *stopped + " stopped.");
+  for (const std::string& service : notStopped)
+    if (service != stopped) steps.push_back("Service " + service + " not stopped.");
+  steps.insert(steps.end(), values.begin(), values.end());
+  if (gone()) {
+    steps.push_back("File deleted: " + path);
+    Tell(steps);
+    return true;
+  }
+  if (!named)
+    steps.push_back("File not deleted, no file has this name: " + path);
+  else
+    steps.push_back("File not deleted" + (why.empty() ? std::string() : " (" + why + ")") + ": " + path);
+  Tell(steps, "Cannot delete file " + path + ".");
   return false;
 }
 
 void ReportManager::DeleteSelected() {
   if (!Confirm("Do you want to delete selected items?")) return;
+  v_.steps.Clear();
   Guarded([&] {
     ForTickedRows(false,
                   [&](const std::string& path) { return ForcedDelete(path, Deletion::FileAndValues); });
@@ -232,27 +292,39 @@ void ReportManager::DeleteSelected() {
 }
 
 void ReportManager::TerminateProcesses() {
+  v_.steps.Clear();
   Guarded([&] {
     ForTickedRows(true, [&](const std::string& path) {
-      remedy::KillProcessByName(s_.Platform().processes, platform::FileNamePart(path));
-      return true;  // the row goes whatever the result
+      const remedy::EndedProcesses ended = EndProcesses(path);
+      std::vector<std::string> steps = remedy::DescribeEnding(ended, path);
+      if (ended.NoneLeft() && ended.processes.empty()) steps.push_back("No process runs " + path);
+      Tell(steps);
+      return ended.NoneLeft();  // a row stays while its program may still run
     });
   });
 }
 
 void ReportManager::DeleteProcesses() {
   if (!Confirm("Do you want to delete selected proceses?")) return;
+  v_.steps.Clear();
   Guarded([&] {
     ForTickedRows(true, [&](const std::string& path) { return ForcedDelete(path, Deletion::File); });
   });
 }
 
 void ReportManager::DeleteValues() {
+  v_.steps.Clear();
   Guarded([&] {
     ForTickedRows(true, [&](const std::string& path) {
       platform::Platform& p = s_.Platform();
+      std::vector<std::string> steps;
       remedy::DeleteRegBaseValues(p.files, p.registry, s_.ProgramFile(remedy::kRegBaseFileName), path,
-                                  s_.Ignore());
+                                  s_.Ignore(), [&](const std::string& value, bool deleted) {
+                                    steps.push_back("Startup value " + value +
+                                                    (deleted ? " deleted." : " not deleted."));
+                                  });
+      if (steps.empty()) steps.push_back("No startup value to delete names " + path);
+      Tell(steps);
       return true;
     });
   });
@@ -260,6 +332,7 @@ void ReportManager::DeleteValues() {
 
 void ReportManager::DeleteFiles() {
   if (!Confirm("Do you want to delete selected files?")) return;
+  v_.steps.Clear();
   Guarded([&] {
     ForTickedRows(true, [&](const std::string& path) { return ForcedDelete(path, Deletion::File); });
   });
@@ -267,17 +340,23 @@ void ReportManager::DeleteFiles() {
 
 void ReportManager::TerminateService() {
   if (selectedPath_.empty()) return;
+  v_.steps.Clear();
   Guarded([&] {
-    platform::Platform& p = s_.Platform();
-    const std::string name = platform::FileNamePart(selectedPath_);
-    remedy::KillProcessByName(p.processes, name);
-    StopServiceOf(selectedPath_);
-    remedy::KillProcessByName(p.processes, name);
+    remedy::EndedProcesses ended = EndProcesses(selectedPath_);
+    std::vector<std::string> notStopped;
+    const std::optional<std::string> stopped = StopServiceOf(selectedPath_, notStopped);
+    ended.Merge(EndProcesses(selectedPath_));
+    std::vector<std::string> steps = remedy::DescribeEnding(ended, selectedPath_);
+    if (stopped) steps.push_back("Service " + *stopped + " stopped.");
+    for (const std::string& service : notStopped) steps.push_back("Service " + service + " not stopped.");
+    if (steps.empty()) steps.push_back("No service or process runs " + selectedPath_);
+    Tell(steps);
   });
 }
 
 void ReportManager::DeleteServiceFile() {
   if (selectedPath_.empty() || !Confirm("Do you want to delete selected file?")) return;
+  v_.steps.Clear();
   Guarded([&] {
     if (ForcedDelete(selectedPath_, Deletion::ServiceFile)) DeleteSelectedRow();
   });

@@ -10,6 +10,7 @@
 
 #include "app/session.h"
 #include "common/views.h"
+#include "remedy/process_ending.h"
 
 namespace morvanta::runs {
 
@@ -64,6 +65,8 @@ struct ReportManagerViews {
   common::CheckList& table;  // `List1`: caption the kind, sub-items path, size and key
   common::Prompts& prompts;
   common::MessagePump& pump;
+  // What the last action did and what failed, one step a line: cleared as an action starts.
+  common::LogLines& steps;
 };
 
 // The logic of `TFormR`. Each row's id is the index of its ReportRow in `Rows`.
@@ -84,7 +87,8 @@ class ReportManager {
   ReportMenu ClickMenu() const;
   const std::string& SelectedPath() const { return selectedPath_; }
 
-  // The actions, each with its confirmation where it has one.
+  // The actions, each with its confirmation where it has one. Each tells its steps, and a
+  // row it could not finish stays with an error box that tells them too.
   void DeleteSelected();        // "Delete selected" and the general menu's "Delete files"
   void TerminateProcesses();    // "Terminate proceses"
   void DeleteProcesses();       // "Delete proceses"
@@ -104,9 +108,9 @@ class ReportManager {
     // for good.
     ServiceFile,
   };
-  // Ends the processes of the file and deletes it, retrying (stopping a service run from it
-  // too) for up to kForcedDeleteRetrySeconds. False, after the error box, when the file is
-  // still there.
+  // Ends the processes of the file (those whose image is that very file, unless the ignore
+  // list covers it) and deletes it, retrying (stopping a service run from it too) for up to
+  // kForcedDeleteRetrySeconds. False, after the error box, when the file is still there.
   bool ForcedDelete(const std::string& path, Deletion deletion);
 
  private:
@@ -118,8 +122,13 @@ class ReportManager {
   // row of the same path (a program that runs and has a startup value of that very path).
   void DeleteSelectedRow();
   // Stops the first listed service whose image path begins with the path, written with or
-  // without the quotes a path with blanks needs.
-  bool StopServiceOf(const std::string& path);
+  // without the quotes a path with blanks needs; its key name, or nothing when none was
+  // stopped. `failed` gathers the services that would not stop.
+  std::optional<std::string> StopServiceOf(const std::string& path, std::vector<std::string>& failed);
+  // Ends the processes of the file as the ignore lists allow.
+  remedy::EndedProcesses EndProcesses(const std::string& path);
+  // Writes a row's steps, and shows them under `failure` in an error box when one is given.
+  void Tell(const std::vector<std::string>& steps, const std::string& failure = {});
   bool Confirm(const char* question);
   void Guarded(const std::function<void()>& action);
 

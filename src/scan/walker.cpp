@@ -128,6 +128,14 @@ std::string RunningProcessIndex::Find(const std::string& nameFragment,
   return "";
 }
 
+std::string RunningProcessIndex::FindByTail(const std::string& tail) const {
+  if (tail.empty()) return "";
+  const std::string folded = "\\" + platform::FoldCase(tail);
+  for (size_t i = 0; i < folded_.size(); ++i)
+    if (platform::EndsWith(folded_[i], folded)) return present_[i];
+  return "";
+}
+
 std::string FindRunningProcess(platform::Platform& platform, RunningProcesses& processes,
                                const std::string& nameFragment, const std::string& digest) {
   return RunningProcessIndex(platform, processes).Find(nameFragment, digest);

@@ -67,6 +67,9 @@ class RunningProcessIndex {
  public:
   RunningProcessIndex(platform::Platform& platform, RunningProcesses& processes);
   std::string Find(const std::string& nameFragment, const std::string& digest) const;
+  // The first running program whose path ends in "\" + `tail` (a file name, or one with the
+  // folders it lies in), without regard to case; empty when none does.
+  std::string FindByTail(const std::string& tail) const;
 
  private:
   platform::Platform& platform_;

@@ -6,8 +6,9 @@
 namespace morvanta::ui {
 namespace {
 
-enum { kListId = 10, kRefreshId, kDeleteId, kSaveReportId };
-constexpr int kClientWidth = 640, kClientHeight = 440;
+enum { kListId = 10, kRefreshId, kDeleteId, kSaveReportId, kStepsId };
+constexpr int kClientWidth = 640, kClientHeight = 520;
+constexpr int kStepsHeight = 80;
 // Posted by a click in the table: its tick changes only after the click's notification.
 constexpr UINT kClickedMessage = WM_APP + 1;
 
@@ -28,7 +29,7 @@ TFormR::TFormR(app::Session& session, HWND owner, std::function<void()> showLogO
     : session_(session),
       showLogOptimizer_(std::move(showLogOptimizer)),
       prompts_(session.Platform().dialogs, session.Catalog()),
-      manager_(session, {rows_, prompts_, pump_}) {
+      manager_(session, {rows_, prompts_, pump_, steps_}) {
   WindowArgs args;
   args.caption = kCaption;
   args.width = kClientWidth;
@@ -38,11 +39,12 @@ TFormR::TFormR(app::Session& session, HWND owner, std::function<void()> showLogO
   HWND w = Handle();
   prompts_.SetOwner(w);
 
-  List1.Create(w, kListId, {8, 8, kClientWidth - 16, kClientHeight - 56},
+  List1.Create(w, kListId, {8, 8, kClientWidth - 16, kClientHeight - 64 - kStepsHeight},
                {{"ID", 80}, {"FileName", 330}, {"File Size", 70}, {"Key", 300}}, true,
                LVS_SINGLESEL | LVS_SHOWSELALWAYS);
   ListView_SetExtendedListViewStyleEx(List1.Handle(), LVS_EX_FULLROWSELECT | LVS_EX_TRACKSELECT,
                                       LVS_EX_FULLROWSELECT | LVS_EX_TRACKSELECT);
+  StepsMemo.Create(w, kStepsId, {8, kClientHeight - 48 - kStepsHeight, kClientWidth - 16, kStepsHeight});
   const int y = kClientHeight - 38, h = 28;
   xpButton1.Create(w, kRefreshId, "Refresh", {8, y, 130, h});
   xpButton2.Create(w, kDeleteId, "Delete selected", {146, y, 130, h});

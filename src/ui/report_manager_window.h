@@ -1,7 +1,8 @@
 // The report manager `TFormR`: one checkable table of every file the machine runs or starts
-// automatically, coloured by tick and size, with the context menu its rows choose, "Refresh",
-// "Delete selected" and "Save full report log" (which shows the Log Optimizer). The main
-// window's "Full report log" shows it; every showing rebuilds the table.
+// automatically, coloured by tick and size, with the context menu its rows choose, the steps
+// of the last action below it, "Refresh", "Delete selected" and "Save full report log"
+// (which shows the Log Optimizer). The main window's "Full report log" shows it; every
+// showing rebuilds the table.
 #pragma once
 
 #include <functional>
@@ -46,6 +47,7 @@ class TFormR : public Window {
   runs::ReportManager& Manager() { return manager_; }
 
   ListView List1;
+  Memo StepsMemo;  // what the last action did and what failed
   Button xpButton1, xpButton2, xpButton3;
   PopupMenu GeneralMenu, ProcessMenu, StartupValueMenu, ServiceMenu;
 
@@ -61,6 +63,7 @@ class TFormR : public Window {
   app::Session& session_;
   std::function<void()> showLogOptimizer_;
   ListViewRows rows_{List1};
+  MemoLines steps_{StepsMemo};
   WindowPrompts prompts_;
   WindowPump pump_;
   runs::ReportManager manager_;

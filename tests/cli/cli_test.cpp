@@ -37,9 +37,12 @@ class CliCommands : public ::testing::Test {
 
 TEST_F(CliCommands, HelpAndUsage) {
   EXPECT_EQ(Cli({"--help"}), kClean);
-  EXPECT_NE(out.str().find("scan [--database FILE] [--full] [--drives LIST] [--fix] [--findings-only]\n"
-                           "       [--show-skipped]"),
+  EXPECT_NE(out.str().find("scan [--database FILE] [--full] [--drives LIST] [--kill] [--fix] "
+                           "[--findings-only]\n       [--show-skipped]"),
             std::string::npos);
+  EXPECT_NE(out.str().find("It ends no process unless asked (--kill, or --fix for what it removes)"),
+            std::string::npos);
+  EXPECT_NE(out.str().find("--kill     ends the processes running each file found"), std::string::npos);
   EXPECT_NE(out.str().find("--show-skipped  prints \"PATH: SKIPPED\""), std::string::npos);
   EXPECT_NE(out.str().find("Exit codes"), std::string::npos);
   EXPECT_EQ(Cli({}), kError);
@@ -154,6 +157,32 @@ TEST_F(CliCommands, ScanLeavesWhatTheWindowsIgnoreListCoversAndShowsItWhenAsked)
   EXPECT_TRUE(fake.files.FileExists("C:\\Tools\\bad.exe"));
   EXPECT_TRUE(fake.files.FileExists("C:\\Tools\\sub\\copy.bin"));
   EXPECT_FALSE(fake.files.Exists("C:\\Toolsmith\\bad.exe"));
+}
+
+// The flagged C:\Toolsmith\t1.exe runs, and so do C:\Tools\t1.exe, in an ignored folder, and
+// C:\Apps\t1.exe: a plain scan ends none of them, --kill only the flagged one.
+TEST_F(CliCommands, ScanEndsNothingUnlessAskedAndThenOnlyTheFlaggedFile) {
+  std::vector<uint32_t> pids;
+  for (const char* path : {"C:\\Toolsmith\\t1.exe", "C:\\Tools\\t1.exe", "C:\\Apps\\t1.exe"}) {
+    fake.files.PutFile(path, "MZ a program");
+    pids.push_back(fake.processes.Start(path).value_or(0));
+  }
+  const auto running = [&](uint32_t pid) { return !fake.processes.WaitForExit(pid, 0); };
+  fake.files.PutFile(session.ProgramFile("FileIgnoreL.fil"),
+                     remedy::FormatFileIgnoreList({remedy::TFileIgnoreList::Folder("C:\\Tools")}));
+  PutDatabase(session.ProgramFile("files.dat"),
+              "[Worm.T1]:C:\\Toolsmith\\t1.exe\r\n[Worm.T1]:C:\\Tools\\t1.exe\r\n");
+  EXPECT_EQ(Cli({"scan", "--findings-only"}), kFound);
+  EXPECT_EQ(out.str(), "C:\\Toolsmith\\t1.exe: Worm.T1 FOUND\n");
+  for (uint32_t pid : pids) EXPECT_TRUE(running(pid)) << pid;
+
+  EXPECT_EQ(Cli({"scan", "--kill", "--findings-only"}), kFound);
+  EXPECT_EQ(out.str(), "C:\\Toolsmith\\t1.exe: Worm.T1 FOUND\n"
+                       "Process " + std::to_string(pids[0]) + " ended: C:\\Toolsmith\\t1.exe\n");
+  EXPECT_FALSE(running(pids[0]));
+  EXPECT_TRUE(running(pids[1]));
+  EXPECT_TRUE(running(pids[2]));
+  EXPECT_TRUE(fake.files.Exists("C:\\Toolsmith\\t1.exe"));  // ended, not removed
 }
 
 TEST_F(CliCommands, AMissingOrDamagedDatabaseIsAnError) {

@@ -112,15 +112,16 @@ TEST_F(ProcessPageTest, AnsweringNoChangesNothing) {
   EXPECT_TRUE(list_.IsChecked(0));  // not even refreshed
 }
 
-TEST_F(ProcessPageTest, YesEndsEveryProcessOfTheTickedNameAndRefreshes) {
+TEST_F(ProcessPageTest, YesEndsTheTickedProgramOnlyAndRefreshes) {
   page_.Refresh();
   Tick("C:\\Apps\\one\\tool.exe");
   page_.EndTask(false);
   EXPECT_FALSE(Running(one_));
-  EXPECT_FALSE(Running(two_));  // same file name, other folder, other letter case
+  EXPECT_TRUE(Running(two_));  // same file name, other folder, other letter case
   EXPECT_TRUE(Running(keep_));
   EXPECT_TRUE(m_.files.FileExists("C:\\Apps\\one\\tool.exe"));  // no deletion asked
-  EXPECT_EQ(list_.Captions(), (std::vector<std::string>{"C:\\Apps\\keep.exe"}));
+  EXPECT_EQ(list_.Captions(),
+            (std::vector<std::string>{"C:\\Apps\\two\\TOOL.EXE", "C:\\Apps\\keep.exe"}));
   EXPECT_EQ(prompts_.shown.size(), 1u);
 }
 
@@ -151,13 +152,14 @@ TEST_F(ProcessPageTest, DeletionOfEndedImagesAndTheErrorForOneStillInUse) {
   Tick("C:\\Apps\\keep.exe");
   page_.EndTask(true);
   EXPECT_FALSE(m_.files.Exists("C:\\Apps\\one\\tool.exe"));
-  EXPECT_TRUE(m_.files.Exists("C:\\Apps\\two\\TOOL.EXE"));  // ended, but not ticked
+  EXPECT_TRUE(Running(two_));  // not ticked: neither ended nor deleted
+  EXPECT_TRUE(m_.files.Exists("C:\\Apps\\two\\TOOL.EXE"));
   EXPECT_TRUE(m_.files.Exists("C:\\Apps\\keep.exe"));
   ASSERT_EQ(prompts_.shown.size(), 2u);
   const auto& e = prompts_.shown[1];
   EXPECT_EQ(e.text, "Cannot delete process C:\\Apps\\keep.exe");
   EXPECT_EQ(e.kind, PromptKind::UrgentError);
-  EXPECT_EQ(list_.RowCount(), 0);
+  EXPECT_EQ(list_.Captions(), std::vector<std::string>{"C:\\Apps\\two\\TOOL.EXE"});
 }
 
 }  // namespace

@@ -60,6 +60,35 @@ TEST_P(ProcessesContract, MissingProgramsAndProcessesAreRefused) {
   EXPECT_GE(snapshot->size(), 1u);
 }
 
+// Ending by image: the image read is handed to the test, and only an accepted one ends.
+TEST_P(ProcessesContract, EndIfImageEndsOnlyWhatTheTestAccepts) {
+  auto p = P();
+  const std::string copy = M().ScratchPath("mvender.exe");
+  ASSERT_TRUE(M().CopyHelper("sleeper.exe", copy));
+  auto pid = p.processes.Start("\"" + copy + "\" 30");
+  ASSERT_TRUE(pid);
+  std::string seen;
+  const auto refuse = [&](const std::string& image) {
+    seen = image;
+    return false;
+  };
+  const platform::EndResult kept = p.processes.EndIfImage(*pid, refuse, 10000);
+  EXPECT_EQ(kept.outcome, platform::EndOutcome::OtherImage);
+  EXPECT_TRUE(platform::EqualsNoCase(seen, copy)) << seen;
+  EXPECT_TRUE(platform::EqualsNoCase(kept.imagePath, copy)) << kept.imagePath;
+  EXPECT_TRUE(FindPid(p.processes, *pid));
+
+  const auto accept = [](const std::string&) { return true; };
+  const platform::EndResult ended = p.processes.EndIfImage(*pid, accept, 10000);
+  EXPECT_EQ(ended.outcome, platform::EndOutcome::Ended) << ended.reason;
+  EXPECT_TRUE(p.processes.WaitForExit(*pid, 10000));
+  EXPECT_FALSE(FindPid(p.processes, *pid));
+  // No such process: nothing to end, nothing asked.
+  seen.clear();
+  EXPECT_EQ(p.processes.EndIfImage(0xFFFFFFF0u, refuse, 0).outcome, platform::EndOutcome::Gone);
+  EXPECT_EQ(seen, "");
+}
+
 // Deletes a program file once its process has let go of it; the image may stay mapped for
 // a moment after the process has ended.
 bool DeleteOnceReleased(platform::Platform p, const std::string& path) {

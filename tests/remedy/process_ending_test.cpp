@@ -1,8 +1,9 @@
-// KillProcessByName and DeleteRegBaseValues on every machine, and the removal's scale on
-// the fake.
+// Ending the processes of a file and DeleteRegBaseValues on every machine, and the removal's
+// scale on the fake.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "contract_test.h"
@@ -12,6 +13,7 @@
 namespace morvanta::remedy {
 namespace {
 
+using platform::EndOutcome;
 using platform::RegRoot;
 using platform::RegValue;
 using testing::Machine;
@@ -24,35 +26,134 @@ bool Running(platform::Processes& processes, uint32_t pid) {
                                  [&](const platform::ProcessEntry& e) { return e.pid == pid; });
 }
 
-TEST_P(ProcessEnding, TwoCopiesFromTwoFoldersBothEnd) {
+// A copy of the sleeper running from `path`; ended by its id when the test is over.
+class RunningCopy {
+ public:
+  RunningCopy(Machine& m, const std::string& path) : p_(m.Get()) {
+    if (m.CopyHelper("sleeper.exe", path)) pid_ = p_.processes.Start("\"" + path + "\" 60").value_or(0);
+  }
+  ~RunningCopy() {
+    if (pid_ && Running(p_.processes, pid_)) {
+      p_.processes.Terminate(pid_);
+      p_.processes.WaitForExit(pid_, 10000);
+    }
+  }
+  uint32_t Pid() const { return pid_; }
+
+ private:
+  platform::Platform p_;
+  uint32_t pid_ = 0;
+};
+
+// The flagged program and another of the same name from another folder.
+TEST_P(ProcessEnding, OnlyTheProcessOfTheFlaggedPathEnds) {
   auto p = P();
-  std::string folders[] = {M().ScratchPath("one"), M().ScratchPath("two")};
-  uint32_t pids[2] = {};
-  for (int i = 0; i < 2; ++i) {
-    ASSERT_TRUE(p.files.CreateDirectory(folders[i]));
-    const std::string copy = folders[i] + "\\MvSleepTwin.exe";
-    ASSERT_TRUE(p.files.CopyFile(M().HelperPath("sleeper.exe"), copy, true));
-    auto pid = p.processes.Start("\"" + copy + "\" 60");
-    ASSERT_TRUE(pid);
-    pids[i] = *pid;
-  }
-  // The snapshot names the file in its own letter case; the match folds a-z.
-  EXPECT_NE(KillProcessByName(p.processes, "mvsleeptwin.EXE"), -1);
-  for (uint32_t pid : pids) {
-    EXPECT_TRUE(p.processes.WaitForExit(pid, 10000));
-    EXPECT_FALSE(Running(p.processes, pid));
-  }
+  ASSERT_TRUE(p.files.CreateDirectory(M().ScratchPath("Tools")));
+  ASSERT_TRUE(p.files.CreateDirectory(M().ScratchPath("Toolsmith")));
+  RunningCopy flagged(M(), M().ScratchPath("Toolsmith\\MvTwin.exe"));
+  RunningCopy other(M(), M().ScratchPath("Tools\\MvTwin.exe"));
+  ASSERT_TRUE(flagged.Pid() && other.Pid());
+
+  // The path in other letters is the same file.
+  const EndedProcesses ending =
+      EndProcessesOf(p.processes, M().ScratchPath("TOOLSMITH\\mvtwin.EXE"), scan::IgnoredPaths());
+  EXPECT_TRUE(ending.listed);
+  ASSERT_EQ(ending.processes.size(), 1u);
+  EXPECT_EQ(ending.processes[0].pid, flagged.Pid());
+  EXPECT_EQ(ending.processes[0].outcome, EndOutcome::Ended);
+  EXPECT_EQ(ending.Ended(), 1u);
+  EXPECT_TRUE(ending.NoneLeft());
+  EXPECT_TRUE(p.processes.WaitForExit(flagged.Pid(), 10000));
+  EXPECT_TRUE(Running(p.processes, other.Pid()));
+
+  // Where nothing runs, nothing ends, and nothing is left either.
+  const EndedProcesses none =
+      EndProcessesOf(p.processes, M().ScratchPath("Toolsmith\\MvTwin.exe"), scan::IgnoredPaths());
+  EXPECT_TRUE(none.processes.empty());
+  EXPECT_TRUE(none.NoneLeft());
+  EXPECT_TRUE(Running(p.processes, other.Pid()));
 }
 
-TEST_P(ProcessEnding, ANameMatchingNothingReturnsMinusOneAndEndsNothing) {
+TEST_P(ProcessEnding, AProgramInAnIgnoredFolderRunsOn) {
   auto p = P();
-  auto pid = p.processes.Start("\"" + M().HelperPath("sleeper.exe") + "\" 60");
-  ASSERT_TRUE(pid);
-  EXPECT_EQ(KillProcessByName(p.processes, "no-such-program-mv.exe"), -1);
-  EXPECT_EQ(KillProcessByName(p.processes, "leeper.exe"), -1);  // a name part is no match
-  EXPECT_TRUE(Running(p.processes, *pid));
-  p.processes.Terminate(*pid);
-  p.processes.WaitForExit(*pid, 10000);
+  ASSERT_TRUE(p.files.CreateDirectory(M().ScratchPath("Kept")));
+  RunningCopy kept(M(), M().ScratchPath("Kept\\MvKept.exe"));
+  ASSERT_TRUE(kept.Pid());
+  const scan::IgnoredPaths ignored({M().ScratchPath("kept") + "\\"});
+  const EndedProcesses ending = EndProcessesOf(p.processes, M().ScratchPath("Kept\\MvKept.exe"), ignored);
+  EXPECT_TRUE(ending.ignored);
+  EXPECT_TRUE(ending.processes.empty());
+  EXPECT_FALSE(ending.NoneLeft());
+  EXPECT_TRUE(Running(p.processes, kept.Pid()));
+}
+
+TEST(ProcessEndingFake, ImagePathsCompareAsPaths) {
+  const struct {
+    const char* image;
+    const char* file;
+    bool same;
+  } cases[] = {
+      {"C:\\Tools\\t1.exe", "c:\\tools\\T1.EXE", true},
+      {"C:\\Tools\\t1.exe", "C:\\Toolsmith\\t1.exe", false},
+      {"C:\\Tools\\t1.exe", "t1.exe", false},  // a bare name is no path
+      {"C:\\Tools\\t1.exe", "C:\\Tools\\t1.exe.bak", false},
+      {"\\\\?\\C:\\Tools\\t1.exe", "C:\\TOOLS\\t1.exe", true},
+      {"\\??\\C:\\Tools\\t1.exe", "C:\\Tools\\t1.exe", true},
+      {"\\\\?\\UNC\\srv\\share\\t1.exe", "\\\\SRV\\share\\t1.exe", true},
+      {"C:\\Café\\СВЧОСТ.exe", "c:\\cafÉ\\свчост.EXE", true},
+      {"C:\\Café\\a.exe", "C:\\Cafe\\a.exe", false},  // accents stay
+      {"", "", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IsImageOf(c.image, c.file), c.same) << c.image << " / " << c.file;
+}
+
+// Processes the system will not end or will not tell about: left as they are, and told.
+TEST(ProcessEndingFake, WhatCannotBeEndedOrReadIsToldNotGuessed) {
+  platform::fake::FakePlatform machine;
+  const std::string file = "C:\\Bad\\worm.exe";
+  const uint32_t stubborn = machine.processes.AddProcess("worm.exe", file, /*canTerminate=*/false);
+  const uint32_t unread = machine.processes.AddProcess("WORM.EXE", std::nullopt);
+  machine.processes.AddProcess("other.exe", std::nullopt);  // not of the file's name: not told
+  const EndedProcesses ending = EndProcessesOf(machine.processes, file, scan::IgnoredPaths());
+  ASSERT_EQ(ending.processes.size(), 2u);
+  EXPECT_EQ(ending.processes[0].outcome, EndOutcome::Refused);
+  EXPECT_EQ(ending.processes[1].outcome, EndOutcome::NoImagePath);
+  EXPECT_TRUE(Running(machine.processes, stubborn));
+  EXPECT_TRUE(Running(machine.processes, unread));
+  EXPECT_EQ(ending.Ended(), 0u);
+  EXPECT_FALSE(ending.NoneLeft());
+  EXPECT_EQ(DescribeEnding(ending, file),
+            (std::vector<std::string>{
+                "Process " + std::to_string(stubborn) + " not ended (Access is denied.): " + file,
+                "Process " + std::to_string(unread) +
+                    " (WORM.EXE) left running, its image path cannot be read (Access is denied.)"}));
+
+  machine.processes.FailSnapshots(true);
+  const EndedProcesses unlisted = EndProcessesOf(machine.processes, file, scan::IgnoredPaths());
+  EXPECT_FALSE(unlisted.listed);
+  EXPECT_FALSE(unlisted.NoneLeft());
+  EXPECT_EQ(DescribeEnding(unlisted, file),
+            std::vector<std::string>{"No process ended, the process list cannot be read: " + file});
+  EXPECT_EQ(DescribeEnding(EndProcessesOf(machine.processes, file, scan::IgnoredPaths({"c:\\bad"})), file),
+            std::vector<std::string>{"Processes left running, the ignore list covers the file: " + file});
+}
+
+TEST(ProcessEndingFake, RetriesMergeIntoOneAccount) {
+  platform::fake::FakePlatform machine;
+  const std::string file = "C:\\Bad\\worm.exe";
+  const uint32_t first = machine.processes.AddProcess("worm.exe", file);
+  EndedProcesses account = EndProcessesOf(machine.processes, file, scan::IgnoredPaths());
+  // The worm started again meanwhile, and will not end this time.
+  const uint32_t again = machine.processes.AddProcess("worm.exe", file, /*canTerminate=*/false);
+  account.Merge(EndProcessesOf(machine.processes, file, scan::IgnoredPaths()));
+  ASSERT_EQ(account.processes.size(), 2u);
+  EXPECT_EQ(account.processes[0].pid, first);
+  EXPECT_EQ(account.processes[0].outcome, EndOutcome::Ended);  // kept, though not seen again
+  EXPECT_EQ(account.processes[1].pid, again);
+  EXPECT_EQ(account.processes[1].outcome, EndOutcome::Refused);
+  EXPECT_EQ(account.Ended(), 1u);
+  EXPECT_FALSE(account.NoneLeft());
 }
 
 TEST_P(ProcessEnding, DeleteRegBaseValuesRemovesWhatPointsAtTheFile) {
@@ -73,46 +174,27 @@ TEST_P(ProcessEnding, DeleteRegBaseValuesRemovesWhatPointsAtTheFile) {
                                                     'e', 'x', 'e', 0}));
     key->WriteValue("empty", RegValue::FromString(""));
   }
-  EXPECT_TRUE(DeleteRegBaseValues(p.files, p.registry, regBase, file));
+  std::vector<std::string> told;
+  EXPECT_TRUE(DeleteRegBaseValues(p.files, p.registry, regBase, file, IgnoreLists{},
+                                  [&](const std::string& value, bool deleted) {
+                                    told.push_back(value + (deleted ? " deleted" : " stays"));
+                                  }));
 
   auto key = p.registry.OpenKey(RegRoot::CurrentUser, M().ScratchKey(), platform::RegAccess::Read);
   ASSERT_TRUE(key);
   auto names = key->ListValueNames();
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"binary", "empty", "suffix"}));
+  // Each value that named the file, told by its root, key and name.
+  std::sort(told.begin(), told.end());
+  const std::string prefix = "HKEY_CURRENT_USER\\" + M().ScratchKey() + "\\";
+  EXPECT_EQ(told, (std::vector<std::string>{prefix + "bare deleted", prefix + "expand deleted",
+                                            prefix + "switches deleted"}));
 
   // Nothing left to delete: false.
   EXPECT_FALSE(DeleteRegBaseValues(p.files, p.registry, regBase, file));
   // No file at all: false, silently.
   EXPECT_FALSE(DeleteRegBaseValues(p.files, p.registry, M().ScratchPath("none.rgk"), file));
-}
-
-TEST(ProcessEndingFake, ResultIsTheLastTerminationOrMinusOne) {
-  platform::fake::FakePlatform machine;
-  machine.processes.AddProcess("stubborn.exe", std::nullopt, /*canTerminate=*/false);
-  EXPECT_EQ(KillProcessByName(machine.processes, "STUBBORN.EXE"), -1);
-
-  // The snapshot name may carry a folder; the whole name matches too.
-  const uint32_t withFolder = machine.processes.AddProcess("C:\\x\\tool.exe", std::nullopt);
-  const uint32_t whole = machine.processes.AddProcess("odd\\name", std::nullopt);
-  EXPECT_EQ(KillProcessByName(machine.processes, "Tool.exe"), 1);
-  EXPECT_EQ(KillProcessByName(machine.processes, "ODD\\NAME"), 1);
-  EXPECT_FALSE(Running(machine.processes, withFolder));
-  EXPECT_FALSE(Running(machine.processes, whole));
-
-  machine.processes.FailSnapshots(true);
-  EXPECT_EQ(KillProcessByName(machine.processes, "tool.exe"), -1);
-}
-
-TEST(ProcessEndingFake, NamesFoldInEveryScriptButKeepTheirAccents) {
-  platform::fake::FakePlatform machine;
-  machine.processes.AddProcess("café.exe", std::nullopt);
-  machine.processes.AddProcess("свчост.exe", std::nullopt);
-  EXPECT_EQ(KillProcessByName(machine.processes, "cafe.exe"), -1);
-  EXPECT_EQ(KillProcessByName(machine.processes, "свчост"), -1);
-  EXPECT_EQ(KillProcessByName(machine.processes, "CAFÉ.EXE"), 1);
-  EXPECT_EQ(KillProcessByName(machine.processes, "СВЧОСТ.EXE"), 1);
-  EXPECT_EQ(KillProcessByName(machine.processes, "свчост.exe"), -1);  // ended already
 }
 
 TEST(ProcessEndingFake, ThousandsOfMatchingValuesAcrossKeysAreAllRemoved) {

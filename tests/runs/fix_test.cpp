@@ -148,7 +148,7 @@ TEST_P(FixOnMachine, AFileThatStaysIsLeftForTheRestartAndItsFolderReported) {
   std::unique_ptr<platform::File> holder;
   std::optional<uint32_t> other;
   if (M().IsReal()) {
-    // Another program holds it open, and is not ended: its name is not the file's.
+    // Another program holds it open, and is not ended: it runs another file.
     other = p.processes.Start("\"" + M().HelperPath("sleeper.exe") + "\" 30 --lock \"" + worm + "\"");
     ASSERT_TRUE(other);
     p.system.Sleep(500);
@@ -179,21 +179,31 @@ TEST_P(FixOnMachine, AFileThatStaysIsLeftForTheRestartAndItsFolderReported) {
   EXPECT_EQ(page.prompts.CountOf(Msg::CannotCleanFile), 1u);
 }
 
-TEST_P(FixOnMachine, ARunningProgramIsEndedAndRemoved) {
+// The flagged program ends and goes; one of its name in another folder runs on.
+TEST_P(FixOnMachine, ARunningProgramIsEndedAndRemovedNotItsNamesakeElsewhere) {
   auto p = P();
+  ASSERT_TRUE(p.files.CreateDirectory(M().ScratchPath("other")));
   const std::string worm = M().ScratchPath("runworm.exe");
+  const std::string namesake = M().ScratchPath("other\\runworm.exe");
   ASSERT_TRUE(p.files.CopyFile(M().HelperPath("sleeper.exe"), worm, true));
+  ASSERT_TRUE(p.files.CopyFile(M().HelperPath("sleeper.exe"), namesake, true));
   Page page(M());
   page.QuickScan({"/0/[Worm.Run]:" + worm});
   ASSERT_EQ(page.results.RowCount(), 1);
   // Started again after the scan, as a worm's watchdog would.
   const auto pid = p.processes.Start("\"" + worm + "\" 30");
   ASSERT_TRUE(pid);
-  p.system.Sleep(300);
+  const auto other = p.processes.Start("\"" + namesake + "\" 30");
+  ASSERT_TRUE(other);
   const FixResult result = page.Fix();
   const bool ended = p.processes.WaitForExit(*pid, 5000);
   if (!ended) p.processes.Terminate(*pid);
+  const bool otherRan = !p.processes.WaitForExit(*other, 0);
+  p.processes.Terminate(*other);
+  p.processes.WaitForExit(*other, 10000);
   EXPECT_TRUE(ended);
+  EXPECT_TRUE(otherRan);
+  EXPECT_TRUE(p.files.Exists(namesake));
   EXPECT_EQ(result.cleaned, 1u);
   EXPECT_EQ(result.failed, 0u);
   EXPECT_FALSE(p.files.Exists(worm));

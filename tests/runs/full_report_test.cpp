@@ -168,6 +168,17 @@ TEST_F(FullReportTest, EverySectionInOrderWithAllSwitchesOn) {
   EXPECT_TRUE(fake.shell.Opened().empty());  // writing alone opens nothing
 }
 
+// Without a window the report only writes the worm down: its program runs on.
+TEST_F(FullReportTest, AReportWithoutAWindowEndsNoProcess) {
+  const auto worm = fake.processes.Start(kWorm);
+  ASSERT_TRUE(worm);
+  ASSERT_EQ(Write({}), ReportOutcome::Written);
+  const auto lines = ReportLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Infected with Worm.Report - File " + std::string(kWorm)),
+            lines.end());
+  EXPECT_FALSE(fake.processes.WaitForExit(*worm, 0));
+}
+
 TEST_F(FullReportTest, AllSwitchesOffGiveTheMinimalFile) {
   ASSERT_EQ(Write({false, false, false, false}), ReportOutcome::Written);
   std::vector<std::string> expected = Header();

@@ -38,11 +38,11 @@ class Scanner {
     for (const auto& e : entries) text += e + "\r\n";
     text += "_end\r\n";
     session_.Database().SetText(std::vector<uint8_t>(text.begin(), text.end()));
-    return RunQuickScan(session_, Views());
+    return RunQuickScan(session_, Views(), options);
   }
   QuickScanResult ScanText(const std::string& text) {
     session_.Database().SetText(std::vector<uint8_t>(text.begin(), text.end()));
-    return RunQuickScan(session_, Views());
+    return RunQuickScan(session_, Views(), options);
   }
   QuickScanViews Views() {
     return {results, log, status, prompts, pump, report, startup, controls, offers};
@@ -61,6 +61,7 @@ class Scanner {
   common::MemoryReport report;
   RecordedControls controls;
   RecordedOffers offers;
+  QuickScanOptions options;
 
  private:
   testing::Machine& machine_;
@@ -101,6 +102,13 @@ class OwnProcess {
       if (platform::EqualsNoCase(e.exeName, platform::FileNamePart(path_))) return true;
     return false;
   }
+  // This very process, not another of its name.
+  bool Alive() {
+    auto snapshot = m_.Get().processes.Snapshot();
+    return snapshot && std::any_of(snapshot->begin(), snapshot->end(),
+                                   [&](const platform::ProcessEntry& e) { return e.pid == pid_; });
+  }
+  uint32_t Pid() const { return pid_; }
   bool Started() const { return pid_ != 0; }
   std::string Digest() { return scan::FileDigest(m_.Get().files, path_); }
   const std::string& Path() const { return path_; }
@@ -117,8 +125,8 @@ bool Ended(testing::Machine& m, OwnProcess& own) {
   return !own.Running();
 }
 
-// A program name of this test's own: processes are ended by name, and other tests run
-// meanwhile.
+// A program name of this test's own: the test's helpers find their processes by name, and
+// other tests run meanwhile.
 std::string OwnName(testing::Machine& m, const std::string& stem) {
   return stem + "-" + platform::FileNamePart(m.Scratch()) + ".exe";
 }
@@ -316,27 +324,80 @@ TEST_P(QuickScanOnMachine, TheScanLogKeepsSixteenLines) {
   EXPECT_TRUE(s.Session().ScanLog().Find("!Infected log100.exe"));
 }
 
-TEST_P(QuickScanOnMachine, RunningProgramsStandInForTheirNameUnlessMarked) {
+// An entry that names a folder never reaches a program of the same name elsewhere; one that
+// names no folder stands for the program wherever it runs, unless marked.
+TEST_P(QuickScanOnMachine, OnlyAnEntryWithoutAFolderStandsForARunningProgram) {
   auto p = P();
   ASSERT_TRUE(p.files.CreateDirectory(M().ScratchPath("live")));
   const std::string name = OwnName(M(), "mvsub");
   OwnProcess worm(M(), M().ScratchPath("live\\" + name));
   ASSERT_TRUE(worm.Started());
-  // The entries name the program in a folder where it is not.
-  const std::string section = "[System32Root]\\mvgone-" + platform::FileNamePart(M().Scratch());
-  {
+  const std::string elsewhere = "[System32Root]\\mvgone-" + platform::FileNamePart(M().Scratch());
+  const struct {
+    std::vector<std::string> entries;
+    bool flagged;
+  } cases[] = {
+      {{elsewhere, "[Worm.Elsewhere]:" + name}, false},
+      {{elsewhere, "/0/[Worm.Marked]:" + name}, false},
+      {{"[Start]", "/0/[Worm.Marked]:" + name}, false},
+      {{"[Start]", "[Worm.Sub]:" + name}, true},  // last: it ends the program
+  };
+  for (const auto& c : cases) {
     Scanner s(M());
-    s.Scan({section, "/0/[Worm.Marked]:" + name});
-    EXPECT_TRUE(s.Alerts().Empty());
-    EXPECT_TRUE(worm.Running());
-  }
-  {
-    Scanner s(M());
-    s.Scan({section, "[Worm.Sub]:" + name});
-    ASSERT_EQ(s.Alerts().Size(), 1u);
+    s.Scan(c.entries);
+    const std::string entry = c.entries.back();
+    if (!c.flagged) {
+      EXPECT_TRUE(s.Alerts().Empty()) << entry;
+      EXPECT_TRUE(worm.Alive()) << entry;
+      continue;
+    }
+    ASSERT_EQ(s.Alerts().Size(), 1u) << entry;
     EXPECT_TRUE(platform::EqualsNoCase(s.Alerts()[0].Path, worm.Path())) << s.Alerts()[0].Path;
     EXPECT_TRUE(Ended(M(), worm));  // flagging ends it
   }
+}
+
+// The flagged program ends; one of its name elsewhere, and one the ignore list covers, run on.
+TEST_P(QuickScanOnMachine, OnlyTheFlaggedFilesOwnProcessEnds) {
+  auto p = P();
+  for (const char* folder : {"Toolsmith", "Tools", "Kept"})
+    ASSERT_TRUE(p.files.CreateDirectory(M().ScratchPath(folder)));
+  const std::string name = OwnName(M(), "t1");
+  OwnProcess flagged(M(), M().ScratchPath("Toolsmith\\" + name));
+  OwnProcess twin(M(), M().ScratchPath("Tools\\" + name));
+  OwnProcess kept(M(), M().ScratchPath("Kept\\" + OwnName(M(), "kept")));
+  ASSERT_TRUE(flagged.Started() && twin.Started() && kept.Started());
+  Scanner s(M());
+  s.Session().Ignore().files.push_back(remedy::TFileIgnoreList::Folder(M().ScratchPath("Kept")));
+  const QuickScanResult result =
+      s.Scan({"/0/[Worm.T1]:" + flagged.Path(), "/0/[Worm.Kept]:" + kept.Path()});
+  ASSERT_EQ(s.Alerts().Size(), 1u);
+  EXPECT_EQ(s.Alerts()[0].Path, flagged.Path());
+  EXPECT_TRUE(p.processes.WaitForExit(flagged.Pid(), 10000));
+  EXPECT_FALSE(flagged.Alive());
+  EXPECT_TRUE(twin.Alive());
+  EXPECT_TRUE(kept.Alive());
+  ASSERT_EQ(result.processes.size(), 1u);
+  EXPECT_EQ(result.processes[0].path, flagged.Path());
+  EXPECT_EQ(result.processes[0].ending.Ended(), 1u);
+  const std::string ended = "Process " + std::to_string(flagged.Pid()) + " ended: " + flagged.Path();
+  EXPECT_TRUE(std::any_of(s.log.lines.begin(), s.log.lines.end(),
+                          [&](const std::string& l) { return platform::EndsWith(l, ": " + ended); }));
+}
+
+// A scan asked only to look flags what it finds and leaves its processes running.
+TEST_P(QuickScanOnMachine, AScanThatOnlyLooksEndsNothing) {
+  const std::string name = OwnName(M(), "mvlook");
+  OwnProcess worm(M(), M().ScratchPath(name));
+  ASSERT_TRUE(worm.Started());
+  Scanner s(M());
+  s.options.endProcesses = false;
+  const QuickScanResult result =
+      s.Scan({"/0/[Worm.Look]:" + worm.Path(), "/" + worm.Digest() + "/[Worm.Digest]::"});
+  EXPECT_TRUE(result.found);
+  ASSERT_EQ(s.Alerts().Size(), 1u);
+  EXPECT_TRUE(result.processes.empty());
+  EXPECT_TRUE(worm.Alive());
 }
 
 TEST_P(QuickScanOnMachine, ADigestEntryFindsARunningObject) {

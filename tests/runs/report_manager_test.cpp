@@ -1,9 +1,11 @@
 // The Report Manager's rows and actions on the fake machine: the six kinds in the window's
-// order, the size column, the colours, the context menus the rows choose and every action;
-// then, on every machine, ending a program that runs twice and a command that is no file,
-// and under Wine deleting the file of a running service.
+// order, the size column, the colours, the context menus the rows choose and every action
+// with the steps it tells; then, on every machine, ending the one program of a name that runs
+// from two folders, a deletion that fails halfway, a command that is no file, and under Wine
+// deleting the file of a running service.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -34,7 +36,7 @@ class ReportRows : public ::testing::Test {
     files.PutFile("C:\\Program\\RegBase.rgk", std::string("1\r\n1\r\n") + kRun + "\r\nRun\r\n");
     files.PutFile("C:\\Tools\\agent.exe", "MZ agent!");
     files.PutFile("C:\\Tools\\empty.exe", "");
-    fake.processes.AddProcess("agent.exe", std::string("C:\\Tools\\agent.exe"));
+    agentPid = fake.processes.AddProcess("agent.exe", std::string("C:\\Tools\\agent.exe"));
     fake.processes.AddProcess("gone.exe", std::string("C:\\Tools\\gone.exe"));  // no file: no row
     auto run = fake.registry.CreateKey(RegRoot::CurrentUser, kRun);
     run->WriteValue("agent", RegValue::FromString("C:\\Tools\\agent.exe /tray"));
@@ -50,6 +52,11 @@ class ReportRows : public ::testing::Test {
     files.PutFile("C:\\windows\\system.ini", "[boot]\r\nload=c:\\tools\\agent.exe\r\n");
     ReloadInspectionLists(session, pump, prompts);
   }
+  bool Running(uint32_t pid) {
+    const auto snapshot = fake.processes.Snapshot();
+    return snapshot && std::any_of(snapshot->begin(), snapshot->end(),
+                                   [&](const platform::ProcessEntry& e) { return e.pid == pid; });
+  }
   std::vector<std::string> Kinds(const std::vector<ReportRow>& rows) {
     std::vector<std::string> kinds;
     for (const auto& r : rows) kinds.push_back(r.kind);
@@ -60,6 +67,7 @@ class ReportRows : public ::testing::Test {
   app::Session session;
   common::ScriptedPrompts prompts{false};
   common::CountingPump pump;
+  uint32_t agentPid = 0;
 };
 
 TEST_F(ReportRows, EveryKindInTheWindowsOrder) {
@@ -140,7 +148,7 @@ TEST_F(ReportRows, ContextMenusChosenByTheRows) {
 // The actions over the table as the window shows it, each row ticked or selected by hand.
 class ReportActions : public ReportRows {
  protected:
-  ReportActions() : manager(session, {table, prompts, pump}) {}
+  ReportActions() : manager(session, {table, prompts, pump, steps}) {}
   int RowOf(const std::string& kind, const std::string& path) {
     for (int row = 0; row < table.RowCount(); ++row)
       if (const ReportRow* r = manager.RowAt(row); r && r->kind == kind && platform::EqualsNoCase(r->path, path))
@@ -154,6 +162,7 @@ class ReportActions : public ReportRows {
   std::vector<std::string> Seen() const { return prompts.Texts(); }
 
   common::MemoryCheckList table;
+  common::MemoryLog steps;
   ReportManager manager;
 };
 
@@ -178,6 +187,41 @@ TEST_F(ReportActions, DeleteSelectedEndsDeletesAndRemovesTheValues) {
   EXPECT_TRUE(ValueThere("empty"));
   EXPECT_EQ(RowOf("Proc", "C:\\Tools\\agent.exe"), -1);
   EXPECT_EQ(Seen().size(), 2u);  // no error box
+  EXPECT_EQ(steps.lines,
+            (std::vector<std::string>{
+                "Process " + std::to_string(agentPid) + " ended: C:\\Tools\\agent.exe",
+                std::string("Startup value HKEY_CURRENT_USER\\") + kRun + "\\agent deleted.",
+                "File deleted: C:\\Tools\\agent.exe"}));
+}
+
+// The value goes, the file stays: the box and the steps say both, and why the file stayed.
+TEST_F(ReportActions, ADeletionThatFailsHalfwayTellsEachStep) {
+  auto held = fake.files.Open("C:\\Tools\\agent.exe", platform::OpenMode::Read);
+  ASSERT_TRUE(held);
+  // Of its name, unreadable: left alone.
+  const uint32_t unread = fake.processes.AddProcess("agent.exe", std::nullopt);
+  manager.Refresh();
+  const int row = RowOf("Proc", "C:\\Tools\\agent.exe");
+  ASSERT_GE(row, 0);
+  table.SetChecked(row, true);
+  prompts.Answer({true});
+  manager.DeleteSelected();
+  EXPECT_FALSE(ValueThere("agent"));
+  EXPECT_TRUE(fake.files.Exists("C:\\Tools\\agent.exe"));
+  const std::vector<std::string> told = {
+      "Process " + std::to_string(agentPid) + " ended: C:\\Tools\\agent.exe",
+      "Process " + std::to_string(unread) +
+          " (agent.exe) left running, its image path cannot be read (Access is denied.)",
+      std::string("Startup value HKEY_CURRENT_USER\\") + kRun + "\\agent deleted.",
+      "File not deleted (The process cannot access the file because it is being used by another "
+      "process.): C:\\Tools\\agent.exe"};
+  EXPECT_EQ(steps.lines, told);
+  ASSERT_EQ(prompts.shown.size(), 2u);
+  EXPECT_EQ(prompts.shown[1].kind, common::PromptKind::Error);
+  std::string box = "Cannot delete file C:\\Tools\\agent.exe.";
+  for (const std::string& step : told) box += "\r\n" + step;
+  EXPECT_EQ(prompts.shown[1].text, box);
+  EXPECT_EQ(RowOf("Proc", "C:\\Tools\\agent.exe"), row);  // the row stays
 }
 
 TEST_F(ReportActions, ACommandWithArgumentsIsNeverGuessedAndFailsAfterTheRetries) {
@@ -191,7 +235,9 @@ TEST_F(ReportActions, ACommandWithArgumentsIsNeverGuessedAndFailsAfterTheRetries
   manager.DeleteFiles();
   EXPECT_GT(fake.system.TickCount() - before, 4000u);  // the whole retry time
   EXPECT_EQ(Seen(), (std::vector<std::string>{"Do you want to delete selected files?",
-                                              "Cannot delete file C:\\Tools\\agent.exe /tray."}));
+                                              "Cannot delete file C:\\Tools\\agent.exe /tray.\r\n"
+                                              "File not deleted, no file has this name: "
+                                              "C:\\Tools\\agent.exe /tray"}));
   ASSERT_EQ(prompts.shown.size(), 2u);
   EXPECT_EQ(prompts.shown[1].kind, common::PromptKind::Error);
   EXPECT_TRUE(fake.files.Exists("C:\\Tools\\agent.exe"));  // the program the command names stays
@@ -214,26 +260,55 @@ TEST_F(ReportActions, AFileHeldOpenStaysAndTheWalkGoesOn) {
   EXPECT_TRUE(fake.files.Exists("C:\\Tools\\svc.exe"));
   EXPECT_FALSE(fake.files.Exists("C:\\Tools\\empty.exe"));
   EXPECT_EQ(prompts.CountOf(common::Msg::None), 2u);  // the question and one error box
-  EXPECT_EQ(Seen().back(), "Cannot delete file c:\\tools\\svc.exe.");
+  EXPECT_TRUE(platform::StartsWith(Seen().back(), "Cannot delete file c:\\tools\\svc.exe.\r\n"))
+      << Seen().back();
   EXPECT_GE(RowOf("Service", "C:\\Tools\\svc.exe"), 0);
   EXPECT_EQ(RowOf("RegStartup", "C:\\Tools\\empty.exe"), -1);
 }
 
-TEST_F(ReportActions, TerminateTheSelectedProgramRunningTwiceFromTwoFolders) {
-  // The fixture's agent runs from the Tools folder; another copy runs from Other, holding its file.
+TEST_F(ReportActions, TerminateEndsTheSelectedProgramNotAnotherOfItsName) {
+  // The fixture's agent runs from the Tools folder; another copy runs from Other.
   fake.files.PutFile("C:\\Other\\agent.exe", "MZ another agent");
-  ASSERT_TRUE(fake.processes.Start("C:\\Other\\agent.exe"));
+  const auto other = fake.processes.Start("C:\\Other\\agent.exe");
+  ASSERT_TRUE(other);
   manager.Refresh();
   const int row = RowOf("Proc", "C:\\Tools\\agent.exe");
   ASSERT_GE(row, 0);
   EXPECT_EQ(manager.SelectItem(row), ReportMenu::Process);
   manager.TerminateProcesses();  // nothing ticked: the selected row
-  auto snapshot = fake.processes.Snapshot();
-  ASSERT_TRUE(snapshot);
-  for (const auto& e : *snapshot) EXPECT_FALSE(platform::EqualsNoCase(e.exeName, "agent.exe"));
+  EXPECT_FALSE(Running(agentPid));
+  EXPECT_TRUE(Running(*other));
   EXPECT_EQ(RowOf("Proc", "C:\\Tools\\agent.exe"), -1);
+  EXPECT_GE(RowOf("Proc", "C:\\Other\\agent.exe"), 0);
   EXPECT_TRUE(fake.files.Exists("C:\\Tools\\agent.exe"));  // ended, not deleted
+  EXPECT_EQ(steps.lines, std::vector<std::string>{"Process " + std::to_string(agentPid) +
+                                                  " ended: C:\\Tools\\agent.exe"});
   EXPECT_TRUE(prompts.shown.empty());
+}
+
+// What cannot be ended keeps its row, and the steps say why.
+TEST_F(ReportActions, TerminateKeepsTheRowOfAProgramThatRunsOn) {
+  fake.files.PutFile("C:\\Tools\\stubborn.exe", "MZ will not end");
+  const uint32_t stubborn =
+      fake.processes.AddProcess("stubborn.exe", std::string("C:\\Tools\\stubborn.exe"), false);
+  fake.files.PutFile("C:\\Kept\\kept.exe", "MZ in an ignored folder");
+  const auto kept = fake.processes.Start("C:\\Kept\\kept.exe");
+  ASSERT_TRUE(kept);
+  session.Ignore().files.push_back(remedy::TFileIgnoreList::Folder("C:\\Kept"));
+  manager.Refresh();
+  for (const char* path : {"C:\\Tools\\stubborn.exe", "C:\\Kept\\kept.exe"}) {
+    ASSERT_GE(RowOf("Proc", path), 0) << path;
+    table.SetChecked(RowOf("Proc", path), true);
+  }
+  manager.TerminateProcesses();
+  EXPECT_TRUE(Running(stubborn));
+  EXPECT_TRUE(Running(*kept));
+  EXPECT_GE(RowOf("Proc", "C:\\Tools\\stubborn.exe"), 0);
+  EXPECT_GE(RowOf("Proc", "C:\\Kept\\kept.exe"), 0);
+  EXPECT_EQ(steps.lines,
+            (std::vector<std::string>{
+                "Process " + std::to_string(stubborn) + " not ended (Access is denied.): C:\\Tools\\stubborn.exe",
+                "Processes left running, the ignore list covers the file: C:\\Kept\\kept.exe"}));
 }
 
 TEST_F(ReportActions, DeleteValuesAndTheServiceMenu) {
@@ -242,6 +317,8 @@ TEST_F(ReportActions, DeleteValuesAndTheServiceMenu) {
   ASSERT_GE(value, 0);
   manager.SelectItem(value);
   manager.DeleteValues();
+  EXPECT_EQ(steps.lines, std::vector<std::string>{std::string("Startup value HKEY_CURRENT_USER\\") +
+                                                  kRun + "\\empty deleted."});
   EXPECT_FALSE(ValueThere("empty"));
   EXPECT_TRUE(fake.files.Exists("C:\\Tools\\empty.exe"));
   EXPECT_EQ(RowOf("RegStartup", "C:\\Tools\\empty.exe"), -1);
@@ -254,6 +331,7 @@ TEST_F(ReportActions, DeleteValuesAndTheServiceMenu) {
   EXPECT_EQ(Seen(), std::vector<std::string>{"Do you want to delete selected file?"});
   EXPECT_FALSE(fake.files.Exists("C:\\Tools\\svc.exe"));
   EXPECT_EQ(RowOf("Service", "C:\\Tools\\svc.exe"), -1);
+  EXPECT_EQ(steps.lines, std::vector<std::string>{"File deleted: c:\\tools\\svc.exe"});
 }
 
 TEST_F(ReportActions, TheSelectedRowGoesNotAnotherOfTheSamePath) {
@@ -286,6 +364,7 @@ TEST_F(ReportActions, TerminateServiceStopsAServiceOfAQuotedImagePath) {
   ASSERT_TRUE(status);
   EXPECT_EQ(status->state, platform::ServiceState::Stopped);
   EXPECT_TRUE(prompts.shown.empty());
+  EXPECT_EQ(steps.lines, std::vector<std::string>{"Service mvquoted stopped."});
 }
 
 // The actions on every machine: under Wine real processes (copies of the sleeper, named for
@@ -324,7 +403,7 @@ class Sleeper {
 class ManagerOnMachine {
  public:
   explicit ManagerOnMachine(testing::Machine& m)
-      : session(m.Get(), m.Scratch() + "\\"), manager(session, {table, prompts, pump}) {
+      : session(m.Get(), m.Scratch() + "\\"), manager(session, {table, prompts, pump, steps}) {
     m.Get().files.WriteAll(m.ScratchPath("RegBase.rgk"), std::string("1\r\n1\r\n") + kRun + "\r\nRun\r\n");
   }
   int RowOf(const std::string& kind, const std::string& path) {
@@ -338,10 +417,35 @@ class ManagerOnMachine {
   common::MemoryCheckList table;
   common::ScriptedPrompts prompts{true};
   common::NoMessages pump;
+  common::MemoryLog steps;
   ReportManager manager;
 };
 
-TEST_P(ReportManagerOnMachine, TerminateEndsAProgramRunningTwiceFromTwoFolders) {
+// A value of the test's own in the real Run key, deleted again when the test is over.
+class RunValue {
+ public:
+  RunValue(platform::Registry& registry, const std::string& name, const std::string& data)
+      : registry_(registry), name_(name) {
+    auto key = registry_.CreateKey(RegRoot::CurrentUser, kRun);
+    written_ = key && key->WriteValue(name_, RegValue::FromString(data));
+  }
+  ~RunValue() {
+    if (auto key = registry_.OpenKey(RegRoot::CurrentUser, kRun, platform::RegAccess::All))
+      key->DeleteValue(name_);
+  }
+  bool Written() const { return written_; }
+  bool There() {
+    auto key = registry_.OpenKey(RegRoot::CurrentUser, kRun, platform::RegAccess::Read);
+    return key && key->ReadValue(name_).has_value();
+  }
+
+ private:
+  platform::Registry& registry_;
+  std::string name_;
+  bool written_ = false;
+};
+
+TEST_P(ReportManagerOnMachine, TerminateEndsTheSelectedProgramNotAnotherOfItsName) {
   auto p = P();
   ASSERT_TRUE(p.files.CreateDirectory(M().ScratchPath("a")));
   ASSERT_TRUE(p.files.CreateDirectory(M().ScratchPath("b")));
@@ -355,12 +459,50 @@ TEST_P(ReportManagerOnMachine, TerminateEndsAProgramRunningTwiceFromTwoFolders) 
   EXPECT_GE(m.RowOf("Proc", M().ScratchPath("b\\" + name)), 0);
   EXPECT_EQ(m.manager.SelectItem(row), ReportMenu::Process);
   m.manager.TerminateProcesses();
-  p.processes.WaitForExit(first.Pid(), 5000);
-  p.processes.WaitForExit(second.Pid(), 5000);
+  EXPECT_TRUE(p.processes.WaitForExit(first.Pid(), 10000));
   EXPECT_FALSE(first.Running());
-  EXPECT_FALSE(second.Running());
+  EXPECT_TRUE(second.Running());
   EXPECT_EQ(m.RowOf("Proc", M().ScratchPath("a\\" + name)), -1);
+  EXPECT_GE(m.RowOf("Proc", M().ScratchPath("b\\" + name)), 0);
   EXPECT_TRUE(p.files.Exists(M().ScratchPath("a\\" + name)));  // ended, not deleted
+  EXPECT_EQ(m.steps.lines, std::vector<std::string>{"Process " + std::to_string(first.Pid()) +
+                                                    " ended: " + M().ScratchPath("a\\" + name)});
+  EXPECT_TRUE(m.prompts.shown.empty());
+}
+
+// The program ends and its Run value goes, but another handle keeps its file: the box and
+// the steps say each of the three, the last with the system's words.
+TEST_P(ReportManagerOnMachine, ADeletionThatFailsHalfwayTellsEachStep) {
+  auto p = P();
+  const std::string program = M().ScratchPath("mvhalf" + M().Tag() + ".exe");
+  Sleeper running(M(), program);
+  ASSERT_TRUE(running.Started());
+  const std::string value = "MorvantaHalf" + M().Tag();
+  RunValue run(p.registry, value, program);
+  ASSERT_TRUE(run.Written());
+  ManagerOnMachine m(M());
+  m.manager.Refresh();
+  const int row = m.RowOf("RegStartup", program);
+  ASSERT_GE(row, 0);
+  auto held = p.files.Open(program, platform::OpenMode::Read);  // shared for reading only
+  ASSERT_TRUE(held);
+  m.table.SetChecked(row, true);
+  m.manager.DeleteSelected();
+
+  EXPECT_TRUE(p.processes.WaitForExit(running.Pid(), 10000));
+  EXPECT_FALSE(run.There());
+  EXPECT_TRUE(p.files.Exists(program));
+  ASSERT_EQ(m.steps.lines.size(), 3u) << ::testing::PrintToString(m.steps.lines);
+  EXPECT_EQ(m.steps.lines[0], "Process " + std::to_string(running.Pid()) + " ended: " + program);
+  EXPECT_EQ(m.steps.lines[1],
+            std::string("Startup value HKEY_CURRENT_USER\\") + kRun + "\\" + value + " deleted.");
+  EXPECT_TRUE(platform::StartsWith(m.steps.lines[2], "File not deleted (")) << m.steps.lines[2];
+  EXPECT_TRUE(platform::EndsWith(m.steps.lines[2], "): " + program)) << m.steps.lines[2];
+  EXPECT_GT(m.steps.lines[2].size(), std::string("File not deleted (): ").size() + program.size());
+  ASSERT_EQ(m.prompts.shown.size(), 2u);
+  EXPECT_EQ(m.prompts.shown[1].text, "Cannot delete file " + program + ".\r\n" + m.steps.lines[0] +
+                                         "\r\n" + m.steps.lines[1] + "\r\n" + m.steps.lines[2]);
+  EXPECT_EQ(m.RowOf("RegStartup", program), row);
 }
 
 TEST_P(ReportManagerOnMachine, ACommandWithArgumentsFailsAfterTheRetries) {
@@ -385,7 +527,9 @@ TEST_P(ReportManagerOnMachine, ACommandWithArgumentsFailsAfterTheRetries) {
   m.table.SetChecked(row, true);
   m.manager.DeleteFiles();
   EXPECT_EQ(m.prompts.Texts(), (std::vector<std::string>{"Do you want to delete selected files?",
-                                                         "Cannot delete file " + program + " /tray."}));
+                                                         "Cannot delete file " + program + " /tray.\r\n"
+                                                         "File not deleted, no file has this name: " +
+                                                             program + " /tray"}));
   EXPECT_TRUE(p.files.Exists(program));
   EXPECT_EQ(m.RowOf("RegStartup", program + " /tray"), row);
 }

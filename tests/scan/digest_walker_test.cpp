@@ -267,6 +267,28 @@ TEST_F(RunningLookupTest, FindRunningProcessByFragmentThenByDigest) {
   EXPECT_EQ(FindRunningProcess(p, processes, "", ""), "");
 }
 
+// By the end of the path: a name that only contains the entry's name is another program.
+TEST_F(RunningLookupTest, FindByTailMatchesWholeTrailingNames) {
+  for (const char* path : {"C:\\x\\helper.exe.d\\a.exe", "C:\\x\\myhelper.exe", "C:\\Apps\\HELPER.EXE",
+                           "C:\\Wins\\dllhost.exe"})
+    machine.PutProgram(path);
+  FixedRunningProcesses processes({"C:\\x\\helper.exe.d\\a.exe", "C:\\x\\myhelper.exe",
+                                   "C:\\gone\\helper.exe", "C:\\Apps\\HELPER.EXE",
+                                   "C:\\Wins\\dllhost.exe"});
+  RunningProcessIndex index(machine.Get(), processes);
+  const struct {
+    const char* tail;
+    const char* found;
+  } cases[] = {
+      {"helper.exe", "C:\\Apps\\HELPER.EXE"},  // the first one present
+      {"wins\\dllhost.exe", "C:\\Wins\\dllhost.exe"},
+      {"ins\\dllhost.exe", ""},
+      {"a.exe", "C:\\x\\helper.exe.d\\a.exe"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(index.FindByTail(c.tail), c.found) << c.tail;
+}
+
 TEST_F(RunningLookupTest, SnapshotProcessesSkipsUnqueryablePaths) {
   auto& fake = machine.Fake().processes;
   fake.AddProcess("a.exe", std::string("C:\\a.exe"));

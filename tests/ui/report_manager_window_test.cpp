@@ -35,7 +35,7 @@ class ReportManagerWindowTest : public ::testing::Test {
     m_.files.PutFile(session_->ProgramFile("RegBase.rgk"), std::string("1\r\n1\r\n") + kRun + "\r\nRun\r\n");
     m_.files.PutFile("C:\\Tools\\agent.exe", "MZ agent!");
     m_.files.PutFile("C:\\Tools\\empty.exe", "");
-    m_.processes.AddProcess("agent.exe", std::string("C:\\Tools\\agent.exe"));
+    agentPid_ = m_.processes.AddProcess("agent.exe", std::string("C:\\Tools\\agent.exe"));
     auto run = m_.registry.CreateKey(RegRoot::CurrentUser, kRun);
     run->WriteValue("agent", RegValue::FromString("C:\\Tools\\agent.exe /tray"));
     run->WriteValue("empty", RegValue::FromString("C:\\Tools\\empty.exe"));
@@ -58,6 +58,7 @@ class ReportManagerWindowTest : public ::testing::Test {
   platform::fake::FakePlatform m_;
   std::unique_ptr<app::Session> session_;
   std::unique_ptr<Application> app_;
+  uint32_t agentPid_ = 0;
 };
 
 TEST_F(ReportManagerWindowTest, TableMenusAndDeletion) {
@@ -104,9 +105,18 @@ TEST_F(ReportManagerWindowTest, TableMenusAndDeletion) {
   EXPECT_FALSE(m_.files.Exists("C:\\Tools\\agent.exe"));
   ASSERT_EQ(m_.dialogs.Shown().size(), 2u);
   EXPECT_EQ(m_.dialogs.Shown()[0].text, "Do you want to delete selected items?");
-  EXPECT_EQ(m_.dialogs.Shown()[1].text, "Cannot delete file C:\\Tools\\agent.exe /tray.");
+  EXPECT_EQ(m_.dialogs.Shown()[1].text,
+            "Cannot delete file C:\\Tools\\agent.exe /tray.\r\n"
+            "File not deleted, no file has this name: C:\\Tools\\agent.exe /tray");
   EXPECT_EQ(RowOf(w, "Proc", "C:\\Tools\\agent.exe"), -1);
   EXPECT_GE(RowOf(w, "RegStartup", "C:\\Tools\\agent.exe /tray"), 0);
+  // Below the table, each step of both rows.
+  EXPECT_EQ(w.StepsMemo.Text(),
+            "Process " + std::to_string(agentPid_) + " ended: C:\\Tools\\agent.exe\r\n"
+            "Startup value HKEY_CURRENT_USER\\" + std::string(kRun) + "\\agent deleted.\r\n"
+            "File deleted: C:\\Tools\\agent.exe\r\n"
+            "File not deleted, no file has this name: C:\\Tools\\agent.exe /tray");
+  test_util::Screenshot(w.Handle(), "report_manager_steps");
 
   // "Save full report log" shows the Log Optimizer.
   w.xpButton3.Click();

@@ -7,6 +7,7 @@
 #include "common/memory_views.h"
 #include "database/container.h"
 #include "database/threat_database.h"
+#include "remedy/process_ending.h"
 #include "runs/fix.h"
 #include "runs/full_drive_scan.h"
 #include "runs/quick_scan.h"
@@ -15,7 +16,7 @@
 namespace morvanta::cli {
 
 const char kScanUsage[] =
-    "usage: morvanta-cli scan [--database FILE] [--full] [--drives LIST] [--fix] "
+    "usage: morvanta-cli scan [--database FILE] [--full] [--drives LIST] [--kill] [--fix] "
     "[--findings-only] [--show-skipped]\n";
 
 namespace {
@@ -48,6 +49,7 @@ struct ScanOptions {
   std::string database;  // empty: files.dat beside the program
   bool full = false;
   std::string drives;  // the roots as the full scan takes them ("C:\;D:\;"); empty: fixed drives
+  bool kill = false;  // end the processes of what is found, as the window does
   bool fix = false;
   bool findingsOnly = false;
   bool showSkipped = false;
@@ -83,6 +85,8 @@ bool ParseScanOptions(const std::vector<std::string>& args, ScanOptions& options
       }
     } else if (args[i] == "--full") {
       options.full = true;
+    } else if (args[i] == "--kill") {
+      options.kill = true;
     } else if (args[i] == "--fix") {
       options.fix = true;
     } else if (args[i] == "--findings-only") {
@@ -140,7 +144,8 @@ class ScanRun {
   int Run() {
     const auto started = std::chrono::steady_clock::now();
     const runs::QuickScanResult quick = runs::RunQuickScan(
-        s_, {results_, log_, status_, prompts_, pump_, report_, startup_, controls_, offers_});
+        s_, {results_, log_, status_, prompts_, pump_, report_, startup_, controls_, offers_},
+        {o_.kill});
     bool aborted = quick.aborted;
     size_t filesLookedAt = 0;
     if (quick.fullDriveScanStarted) {
@@ -153,6 +158,7 @@ class ScanRun {
       filesLookedAt = full.files;
     }
     PrintFindings();
+    PrintProcesses(quick);
     if (o_.showSkipped) PrintSkipped();
     runs::FixResult fix;
     const bool fixing = o_.fix && quick.found && !aborted;
@@ -184,6 +190,12 @@ class ScanRun {
       if (alert.IsFullScanFile) ++copies_;
       out_ << alert.Path << ": " << alert.ThreatName << " FOUND\n";
     }
+  }
+
+  // What came of the processes of each file found, with --kill.
+  void PrintProcesses(const runs::QuickScanResult& quick) {
+    for (const runs::FileProcesses& file : quick.processes)
+      for (const std::string& line : remedy::DescribeEnding(file.ending, file.path)) out_ << line << "\n";
   }
 
   // What the ignore lists kept the scans from: files not flagged, folders not entered.

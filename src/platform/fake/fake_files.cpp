@@ -314,7 +314,9 @@ bool FakeFiles::SetAttributes(const std::string& path, uint32_t attributes) {
 
 bool FakeFiles::DeleteFile(const std::string& path) {
   auto node = Find(path);
+  lastError_ = node ? kAccessDenied : kNotFound;
   if (!node || node->directory) return false;
+  lastError_ = node->attributes & attr::ReadOnly ? kAccessDenied : kInUse;
   if (node->readers || node->writers || (node->attributes & attr::ReadOnly)) return false;
   nodes_.erase(Key(node->path));
   return true;

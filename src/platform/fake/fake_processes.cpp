@@ -33,6 +33,20 @@ int FakeProcesses::Terminate(uint32_t pid) {
   return 1;
 }
 
+EndResult FakeProcesses::EndIfImage(uint32_t pid,
+                                    const std::function<bool(const std::string&)>& isTarget,
+                                    uint32_t) {
+  constexpr char kAccessDenied[] = "Access is denied.";
+  auto it = table_.find(pid);
+  if (it == table_.end()) return {EndOutcome::Gone, "", ""};
+  if (!it->second.imagePath) return {EndOutcome::NoImagePath, "", kAccessDenied};
+  const std::string image = *it->second.imagePath;
+  if (!isTarget(image)) return {EndOutcome::OtherImage, image, ""};
+  if (!it->second.canTerminate) return {EndOutcome::Refused, image, kAccessDenied};
+  table_.erase(it);
+  return {EndOutcome::Ended, image, ""};
+}
+
 std::optional<uint32_t> FakeProcesses::Start(const std::string& commandLine) {
   std::string program = ProgramOf(commandLine);
   if (!FitsPlainPath(program) || !files_.FileExists(program)) return std::nullopt;

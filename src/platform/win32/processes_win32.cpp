@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/win32/error_text.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/wide.h"
 
@@ -70,6 +71,20 @@ std::optional<std::string> KernelImagePath(const Psapi& psapi, HANDLE process) {
   return std::nullopt;
 }
 
+// A handle the image path can be read through: the module list's rights first, the kernel's
+// lesser ones for a process that refuses those (a protected one, another user's).
+ProcessHandle OpenForImage(uint32_t pid) {
+  ProcessHandle process(::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
+  if (!process) process.Reset(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+  return process;
+}
+
+std::optional<std::string> ImageOf(HANDLE process) {
+  const Psapi& psapi = PsapiFunctions();
+  if (auto path = ModuleImagePath(psapi, process)) return path;
+  return KernelImagePath(psapi, process);
+}
+
 }  // namespace
 
 std::optional<std::vector<ProcessEntry>> Win32Processes::Snapshot() {
@@ -90,11 +105,47 @@ std::optional<std::vector<ProcessEntry>> Win32Processes::Snapshot() {
 }
 
 std::optional<std::string> Win32Processes::ImagePath(uint32_t pid) {
-  const Psapi& psapi = PsapiFunctions();
-  ProcessHandle process(::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
+  ProcessHandle process(OpenForImage(pid));
   if (!process) return std::nullopt;
-  if (auto path = ModuleImagePath(psapi, process.Get())) return path;
-  return KernelImagePath(psapi, process.Get());
+  return ImageOf(process.Get());
+}
+
+EndResult Win32Processes::EndIfImage(uint32_t pid,
+                                     const std::function<bool(const std::string&)>& isTarget,
+                                     uint32_t milliseconds) {
+  EndResult result;
+  // Held to the end: while it is open the identifier stays this process's.
+  ProcessHandle looked(OpenForImage(pid));
+  if (!looked) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_INVALID_PARAMETER) return result;  // no such process
+    return {EndOutcome::NoImagePath, "", ErrorText(error)};
+  }
+  auto image = ImageOf(looked.Get());
+  if (!image) return {EndOutcome::NoImagePath, "", ErrorText(::GetLastError())};
+  result.imagePath = *image;
+  if (!isTarget(*image)) {
+    result.outcome = EndOutcome::OtherImage;
+    return result;
+  }
+  ProcessHandle ender(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid));
+  if (!ender || !::TerminateProcess(ender.Get(), 0)) {
+    const DWORD error = ::GetLastError();
+    // A process that ended by itself meanwhile refuses termination too.
+    if (ender && ::WaitForSingleObject(ender.Get(), 0) == WAIT_OBJECT_0) return result;
+    result.outcome = EndOutcome::Refused;
+    result.reason = ErrorText(error);
+    return result;
+  }
+  const DWORD waited = ::WaitForSingleObject(ender.Get(), milliseconds);
+  if (waited == WAIT_OBJECT_0) {
+    result.outcome = EndOutcome::Ended;
+  } else {
+    result.outcome = EndOutcome::StillRunning;
+    result.reason = waited == WAIT_FAILED ? ErrorText(::GetLastError())
+                                          : "It had not exited after the wait.";
+  }
+  return result;
 }
 
 int Win32Processes::Terminate(uint32_t pid) {
