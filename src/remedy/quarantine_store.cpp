@@ -337,18 +337,24 @@ RestoreOutcome QuarantineStore::RestoreEntry(const TQFileList& wanted, const std
     missing.push_back(at);
     at = FolderPart(at);
   }
-  for (auto it = missing.rbegin(); it != missing.rend(); ++it)
-    if (!p_.files.DirectoryExists(*it) && !p_.files.CreateDirectory(*it))
-      return RestoreOutcome::NotWritten;
-  if (PassesLink(destination)) return RestoreOutcome::Refused;
-
-  // The file comes out beside its place and is checked there before anything is replaced.
-  const std::string incoming = FreeNeighbour(destination);
-  if (incoming.empty()) return RestoreOutcome::NotWritten;
+  // What a restore that fails made on its way goes again, the folders deepest first.
+  std::vector<std::string> made;
+  std::string incoming;
   const auto giveUp = [&](RestoreOutcome outcome) {
-    p_.files.DeleteFile(incoming);
+    if (!incoming.empty()) p_.files.DeleteFile(incoming);
+    for (auto it = made.rbegin(); it != made.rend(); ++it) p_.files.RemoveDirectory(*it);
     return outcome;
   };
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (p_.files.DirectoryExists(*it)) continue;
+    if (!p_.files.CreateDirectory(*it)) return giveUp(RestoreOutcome::NotWritten);
+    made.push_back(*it);
+  }
+  if (PassesLink(destination)) return giveUp(RestoreOutcome::Refused);
+
+  // The file comes out beside its place and is checked there before anything is replaced.
+  incoming = FreeNeighbour(destination);
+  if (incoming.empty()) return giveUp(RestoreOutcome::NotWritten);
   std::string digest;
   QuarantineTransform transform(cipher_, QuarantineTransform::Direction::Restore);
   if (!CopyFileBlockwise(stored, incoming, pump, &transform, &digest))

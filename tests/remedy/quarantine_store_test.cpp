@@ -371,11 +371,13 @@ TEST_P(QuarantineStoreOnMachine, ADamagedCopyIsNeitherRestoredNorDeleted) {
     const char* name;
     void (*damage)(std::string& bytes);
     const char* there;
+    bool folderGone;  // the restore would make it: it is gone again afterwards
   } cases[] = {
-      {"cut from 4096 to 4000 bytes", [](std::string& b) { b.resize(4000); }, nullptr},
-      {"cut, a newer file there", [](std::string& b) { b.resize(4000); }, "newer, the user's"},
-      {"one byte changed", [](std::string& b) { b[2000] = static_cast<char>(b[2000] ^ 0x40); }, nullptr},
-      {"grown by a byte", [](std::string& b) { b += 'x'; }, "newer, the user's"},
+      {"cut from 4096 to 4000 bytes", [](std::string& b) { b.resize(4000); }, nullptr, false},
+      {"cut, a newer file there", [](std::string& b) { b.resize(4000); }, "newer, the user's", false},
+      {"cut, its folder gone", [](std::string& b) { b.resize(4000); }, nullptr, true},
+      {"one byte changed", [](std::string& b) { b[2000] = static_cast<char>(b[2000] ^ 0x40); }, nullptr, false},
+      {"grown by a byte", [](std::string& b) { b += 'x'; }, "newer, the user's", false},
   };
   Quarantine q(M());
   int n = 0;
@@ -390,13 +392,17 @@ TEST_P(QuarantineStoreOnMachine, ADamagedCopyIsNeitherRestoredNorDeleted) {
     if (c.there) {
       ASSERT_TRUE(P().files.WriteAll(path, c.there));
     } else {
-      ASSERT_TRUE(P().files.DeleteFile(path));
+      q.RemoveFolderChain(path, M().ScratchPath("damaged"));
+      if (!c.folderGone) {
+        ASSERT_TRUE(P().files.CreateDirectory(FolderPart(path)));
+      }
     }
     const std::string index = q.IndexText();
     const auto yes = [](const std::string&) { return true; };
     EXPECT_EQ(q->RestoreFromQuarantine(path, FolderPart(path), nullptr, yes),
               RestoreOutcome::CopyDamaged);
     EXPECT_EQ(q.Read(path), c.there ? c.there : "<missing>");
+    EXPECT_EQ(P().files.DirectoryExists(FolderPart(path)), !c.folderGone);
     EXPECT_TRUE(q.Read(stored) == bytes);
     EXPECT_EQ(q.IndexText(), index);
     EXPECT_TRUE(Leftovers(P().files, path).empty());
