@@ -179,6 +179,10 @@ TEST_P(FilesContract, AnExclusiveOpenShutsOutEveryOtherOpen) {
   EXPECT_TRUE(p.files.OpenExclusive(path));
   // A missing folder cannot hold one.
   EXPECT_FALSE(p.files.OpenExclusive(M().ScratchPath("no such folder\\store.lock")));
+  // A user who may not write the file can take it all the same.
+  ASSERT_TRUE(p.files.SetAttributes(path, attr::ReadOnly));
+  EXPECT_TRUE(p.files.OpenExclusive(path));
+  ASSERT_TRUE(p.files.SetAttributes(path, attr::Normal));
 }
 
 TEST_P(FilesContract, MapsWholeFilesButNotEmptyOnes) {

@@ -460,14 +460,11 @@ std::unique_ptr<File> FakeFiles::OpenExclusive(const std::string& path) {
     lastError_ = kInUse;
     return nullptr;
   }
-  if (node && node->attributes & attr::ReadOnly) {
-    lastError_ = kAccessDenied;
-    return nullptr;
-  }
-  auto file = Open(path, OpenMode::ReadWrite);
-  if (!file) return nullptr;
-  file.reset();  // made, or there already; now taken for one handle alone
-  return std::make_unique<FakeFile>(Find(path), true, 0, clock_, space_, true);
+  if (!node && !Open(path, OpenMode::Write)) return nullptr;  // made, then taken
+  node = Find(path);
+  if (!node || node->directory) return nullptr;
+  // Opened for reading, as the system's lock is: a read-only file can be taken too.
+  return std::make_unique<FakeFile>(node, false, 0, clock_, space_, true);
 }
 
 std::unique_ptr<MappedFile> FakeFiles::MapReadOnly(const std::string& path) {
