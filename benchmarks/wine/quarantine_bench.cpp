@@ -70,14 +70,14 @@ int main(int argc, char** argv) {
   std::vector<double> stores, restores;
   for (int r = 0; r < rounds; ++r) {
     auto start = std::chrono::steady_clock::now();
-    if (!store.AddToQuarantine(original, "Bench", digest)) {
+    if (!store.AddToQuarantine(original, "Bench")) {
       std::fprintf(stderr, "round %d: the store failed\n", r);
       return 1;
     }
     stores.push_back(Seconds(start));
     p.files.DeleteFile(original);
     start = std::chrono::steady_clock::now();
-    if (!store.RestoreFromQuarantine(original, folder + "sample\\")) {
+    if (store.RestoreFromQuarantine(original, folder + "sample\\") != remedy::RestoreOutcome::Restored) {
       std::fprintf(stderr, "round %d: the restore failed\n", r);
       return 1;
     }

@@ -86,6 +86,10 @@ class Files {
   virtual bool DeleteAtRestart(const std::string& path) = 0;
 
   virtual std::unique_ptr<File> Open(const std::string& path, OpenMode mode) = 0;
+  // Opens the file (made when missing) for reading by this handle alone: every other open
+  // of it, from this process or another, fails until the handle is closed. Nothing when it
+  // is open elsewhere or cannot be made. What a lock file needs.
+  virtual std::unique_ptr<File> OpenExclusive(const std::string& path) = 0;
   // Maps the whole file read-only, opened with shared read and write access. Nothing when
   // the file cannot be opened or mapped (an empty file cannot be mapped).
   virtual std::unique_ptr<MappedFile> MapReadOnly(const std::string& path) = 0;

@@ -15,7 +15,8 @@ struct TQFileList {
   std::string StoredPath;  // its stored copy
   std::string TaskName;    // the threat's name, or "Unknown" for a file added by hand
   std::string AddedAt;     // short date, ", ", long time
-  std::string FileMd5;     // 32 lower-case hex digits, or empty for a file added by hand
+  std::string FileMd5;     // of the bytes stored, 32 lower-case hex digits; empty in entries
+                           // that earlier versions made of files added by hand
 
   bool operator==(const TQFileList& other) const {
     return SourcePath == other.SourcePath && StoredPath == other.StoredPath &&

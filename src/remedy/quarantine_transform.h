@@ -43,6 +43,8 @@ class QuarantineTransform {
   // Transforms the next piece of the file in place. Every piece but the last must be a
   // multiple of 8 bytes long, so how the file is cut does not change the result.
   void Process(uint8_t* data, size_t size);
+  // Whether the plain bytes go in (storing) rather than come out (restoring).
+  bool TakesPlainBytes() const { return direction_ == Direction::Store; }
 
  private:
   const QuarantineCipher& cipher_;

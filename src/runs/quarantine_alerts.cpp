@@ -53,7 +53,7 @@ class QuarantineRun {
     if (scan_.Abort.IsSet()) return false;
     remedy::EndProcessesOf(p_.processes, alert.Path, s_.IgnoredPaths());
     if (platform::Contains(platform::AsciiLower(alert.ThreatName), "lock:")) return true;
-    if (s_.Quarantine().AddToQuarantine(alert.Path, alert.ThreatName, alert.Md5, &v_.pump)) {
+    if (s_.Quarantine().AddToQuarantine(alert.Path, alert.ThreatName, &v_.pump)) {
       v_.log.AddLine(time_ + Msg(Msg::FileAddedLine) + alert.Path);
       ++result_.added;
     } else {

@@ -8,6 +8,8 @@ namespace morvanta::runs {
 
 using common::Msg;
 using common::PromptKind;
+using remedy::RemoveOutcome;
+using remedy::RestoreOutcome;
 using remedy::TQFileList;
 
 // Marks a run as under way for as long as it lasts: the window's messages are served during
@@ -45,31 +47,6 @@ void QuarantineManager::Reload() {
     v_.rows.AddRow(i, shown_[i].SourcePath, {shown_[i].TaskName, shown_[i].AddedAt}, true);
 }
 
-bool QuarantineManager::TakeIndexFile() {
-  auto& files = session_.Platform().files;
-  auto& store = session_.Quarantine();
-  const auto text = files.ReadText(store.IndexFile());
-  if (!text) {
-    // A file that is there but cannot be read (another program writing it) must not be
-    // saved over with what the store had.
-    if (files.Exists(store.IndexFile())) return false;
-    if (!store.Index().empty()) store.LoadQuarantineIndex();  // no file: no entries
-    return true;
-  }
-  if (store.Loaded() && remedy::ParseQuarantineIndex(*text) == store.Index()) return true;
-  return store.LoadQuarantineIndex();
-}
-
-// The store finds an entry by its path, taking the first one of that path in any letter
-// case: the row's entry is acted on only while that is the very entry the row showed. With
-// the file unchanged since the rows were made this holds for every ticked row, and row i
-// meets index entry i minus the entries taken out before it.
-bool QuarantineManager::IsFirstOfItsPath(const TQFileList& entry) const {
-  for (const TQFileList& indexed : session_.Quarantine().Index())
-    if (platform::EqualsNoCase(indexed.SourcePath, entry.SourcePath)) return indexed == entry;
-  return false;
-}
-
 QuarantineRun QuarantineManager::RestoreSelectedTasks() {
   QuarantineRun run;
   if (running_) return run;
@@ -77,7 +54,13 @@ QuarantineRun QuarantineManager::RestoreSelectedTasks() {
   if (!Ask(PromptKind::Question, Msg::RestoreQuestion)) return run;
   run.confirmed = true;
   const auto& catalog = session_.Catalog();
-  const bool readable = TakeIndexFile();
+  const remedy::ReplaceQuestion mayReplace = [this](const std::string& destination) {
+    return v_.prompts.Ask({PromptKind::Irreversible, Msg::None,
+                           "Replace [" + destination +
+                               "] with the file from the quarantine? The file there now is a "
+                               "different one, and it will be lost."});
+  };
+  std::vector<std::string> failures;
   for (int row = 0; row < v_.rows.RowCount(); ++row) {
     if (!v_.rows.IsChecked(row)) continue;
     v_.rows.SetCaption(row, catalog.Text(Msg::RestoringDots));
@@ -85,14 +68,16 @@ QuarantineRun QuarantineManager::RestoreSelectedTasks() {
     const TQFileList entry = shown ? *shown : TQFileList{};
     v_.status.SetText(catalog.Text(Msg::Restoring) + entry.SourcePath);
     v_.pump.ProcessPendingMessages();
-    const bool restored =
-        readable && shown && IsFirstOfItsPath(entry) &&
-        session_.Quarantine().RestoreFromQuarantine(
-            entry.SourcePath, platform::FolderPart(entry.SourcePath), &v_.pump);
+    const RestoreOutcome outcome =
+        shown ? session_.Quarantine().RestoreEntry(entry, platform::FolderPart(entry.SourcePath),
+                                                   &v_.pump, mayReplace)
+              : RestoreOutcome::NotInQuarantine;
+    const bool restored = outcome == RestoreOutcome::Restored;
     v_.rows.SetCaption(row, catalog.Text(restored ? Msg::FileRestored : Msg::CannotRestoreFile));
     ++(restored ? run.done : run.failed);
+    if (!restored) failures.push_back(entry.SourcePath + ": " + remedy::Explain(outcome));
   }
-  Tell(PromptKind::UrgentInformation, Msg::TasksRestored);
+  Summarize(Msg::TasksRestored, Msg::CannotRestoreFile, failures);
   return run;
 }
 
@@ -103,9 +88,7 @@ QuarantineRun QuarantineManager::RemoveSelectedTasks() {
   if (!Ask(PromptKind::PlainQuestion, Msg::DeleteTasksQuestion)) return run;
   run.confirmed = true;
   const auto& catalog = session_.Catalog();
-  auto& store = session_.Quarantine();
-  const bool readable = TakeIndexFile();
-  bool dropped = false;
+  std::vector<std::string> failures;
   for (int row = 0; row < v_.rows.RowCount(); ++row) {
     if (!v_.rows.IsChecked(row)) continue;
     v_.rows.SetCaption(row, catalog.Text(Msg::DeletingStatus));
@@ -113,18 +96,15 @@ QuarantineRun QuarantineManager::RemoveSelectedTasks() {
     const TQFileList entry = shown ? *shown : TQFileList{};
     v_.status.SetText(catalog.Text(Msg::Deleting) + entry.SourcePath);
     v_.pump.ProcessPendingMessages();
-    bool removed = false;
-    if (readable && shown && IsFirstOfItsPath(entry)) {
-      // The entry leaves the index even when its stored copy stays.
-      removed = store.RemoveFromQuarantine(entry.SourcePath);
-      dropped = true;
-    }
+    // The entry leaves the index even when its stored copy stays.
+    const RemoveOutcome outcome =
+        shown ? session_.Quarantine().RemoveEntry(entry) : RemoveOutcome::NotInQuarantine;
+    const bool removed = outcome == RemoveOutcome::Removed;
     v_.rows.SetCaption(row, catalog.Text(removed ? Msg::TaskRemoved : Msg::CannotRemoveTask));
     ++(removed ? run.done : run.failed);
+    if (!removed) failures.push_back(entry.SourcePath + ": " + remedy::Explain(outcome));
   }
-  // An index nothing was taken out of is not written: another program may be writing it.
-  if (dropped) store.SaveQuarantineIndex();
-  Tell(PromptKind::UrgentInformation, Msg::TasksRemoved);
+  Summarize(Msg::TasksRemoved, Msg::CannotRemoveTask, failures);
   return run;
 }
 
@@ -132,13 +112,18 @@ bool QuarantineManager::ClearQuarantine() {
   if (running_) return false;
   RunGuard guard(running_);
   if (!Ask(PromptKind::PlainQuestion, Msg::ClearQuarantineQuestion)) return false;
-  v_.rows.Clear();
-  shown_.clear();
-  // Every entry the file has now goes, not only those the rows showed; failures to delete
-  // a copy are passed over.
-  TakeIndexFile();
-  session_.Quarantine().ClearQuarantine();
-  Tell(PromptKind::Plain, Msg::QuarantineCleared);
+  auto& store = session_.Quarantine();
+  // Every entry the file has now goes, not only those the rows showed, and so does every
+  // copy in the folder, named by an entry or not.
+  const remedy::ClearOutcome outcome = store.ClearQuarantine(&v_.pump);
+  Reload();
+  if (outcome) {
+    Tell(PromptKind::Plain, Msg::QuarantineCleared);
+  } else {
+    std::string text = "The quarantine was not cleared completely. Left in " + store.Folder() + ":";
+    for (const std::string& line : outcome.left) text += "\r\n" + line;
+    v_.prompts.Tell({PromptKind::Error, Msg::None, text});
+  }
   return true;
 }
 
@@ -147,19 +132,28 @@ AddOutcome QuarantineManager::AddTask(const std::optional<std::string>& chosen) 
     return AddOutcome::Nothing;
   RunGuard guard(running_);
   auto& store = session_.Quarantine();
-  // An index file that cannot be read now is not saved over with an entry added.
-  const bool readable = TakeIndexFile();
-  if (readable && store.IsInQuarantine(*chosen)) {
+  if (store.IsInQuarantine(*chosen)) {
     Tell(PromptKind::Plain, Msg::AlreadyInQuarantine);
     return AddOutcome::AlreadyInQuarantine;
   }
-  if (!readable || !store.AddToQuarantine(*chosen, kHandAddedTask, "", &v_.pump)) {
+  // An index file that cannot be read is not saved over with an entry added.
+  if (!store.AddToQuarantine(*chosen, kHandAddedTask, &v_.pump)) {
     Tell(PromptKind::Plain, Msg::CannotAddToQuarantine);
     return AddOutcome::Failed;
   }
   Tell(PromptKind::Plain, Msg::FileAddedToQuarantine);
   Reload();
   return AddOutcome::Added;
+}
+
+void QuarantineManager::Summarize(Msg allDone, Msg failed, const std::vector<std::string>& failures) {
+  if (failures.empty()) {
+    Tell(PromptKind::UrgentInformation, allDone);
+    return;
+  }
+  std::string text = session_.Catalog().Text(failed) + "\r\n";
+  for (const std::string& line : failures) text += "\r\n" + line;
+  v_.prompts.Tell({PromptKind::UrgentError, failed, text});
 }
 
 bool QuarantineManager::Ask(PromptKind kind, Msg entry) {

@@ -4,9 +4,9 @@
 //
 // A row carries its entry as it was read for the row, and an action takes the index file as
 // it is now: another program (the console's quarantine commands, another copy of this one)
-// may have changed it since. An action touches an entry only while it is still the first one
-// of its path, exactly as the row showed it; otherwise the row is marked as failed, so that
-// nothing ever restores or deletes a file the row did not stand for.
+// may have changed it since. An action touches an entry only while it is still in the index
+// exactly as the row showed it; otherwise the row is marked as failed, so that nothing ever
+// restores or deletes a file the row did not stand for.
 #pragma once
 
 #include <cstddef>
@@ -55,13 +55,14 @@ class QuarantineManager {
   // index order; no rows when there is no index file or it cannot be read.
   void RefreshList();
   // "Restore selected tasks": asks, then puts each ticked row's file back into the folder
-  // it came from; each row tells how it went, a summary at the end.
+  // it came from, asking again before a different file there is replaced; each row tells
+  // how it went, a summary at the end names what failed and why.
   QuarantineRun RestoreSelectedTasks();
-  // "Remove Task": asks, then drops each ticked row's entry with its stored copy, saves the
-  // index; each row tells how it went, a summary at the end.
+  // "Remove Task": asks, then drops each ticked row's entry with its stored copy; each row
+  // tells how it went, a summary at the end names what failed and why.
   QuarantineRun RemoveSelectedTasks();
-  // "Clear Quarantine": asks, then deletes every entry's stored copy and the index file.
-  // False when the answer was No.
+  // "Clear Quarantine": asks, then deletes the index file and the copies in the quarantine
+  // folder, and says what it left, if anything. False when the answer was No.
   bool ClearQuarantine();
   // "Add Task" with the file the dialog gave (nothing when the user cancelled).
   AddOutcome AddTask(const std::optional<std::string>& chosen);
@@ -75,10 +76,11 @@ class QuarantineManager {
   class RunGuard;
 
   void Reload();
-  bool TakeIndexFile();
-  bool IsFirstOfItsPath(const remedy::TQFileList& entry) const;
   bool Ask(common::PromptKind kind, common::Msg entry);
   void Tell(common::PromptKind kind, common::Msg entry);
+  // The summary after a run: `allDone` when every ticked row went, else `failed` and what
+  // failed, a line each with why.
+  void Summarize(common::Msg allDone, common::Msg failed, const std::vector<std::string>& failures);
 
   app::Session& session_;
   QuarantineManagerViews v_;

@@ -244,6 +244,77 @@ TEST_F(CliQuarantine, AddListRestoreRemove) {
   EXPECT_EQ(out.str(), "");
 }
 
+// A restore leaves a different file at the path as it is (exit 1) unless --overwrite is
+// given; the same bytes there are no loss.
+TEST_F(CliQuarantine, RestoreOverADifferentFileNeedsOverwrite) {
+  const struct {
+    const char* there;
+    std::vector<std::string> args;
+    int exit;
+    const char* after;
+  } cases[] = {
+      {"a newer file", {"quarantine", "restore", bad}, kFound, "a newer file"},
+      {"a newer file", {"quarantine", "restore", bad, "--overwrite"}, kClean, "the suspect's bytes"},
+      {"a newer file", {"quarantine", "restore", "--overwrite", bad}, kClean, "the suspect's bytes"},
+      {"the suspect's bytes", {"quarantine", "restore", bad}, kClean, "the suspect's bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    fake.files.PutFile(bad, "the suspect's bytes");
+    ASSERT_EQ(Cli({"quarantine", "add", bad}), kClean);
+    fake.files.PutFile(bad, c.there);
+    EXPECT_EQ(Cli(c.args), c.exit) << out.str() << err.str();
+    EXPECT_EQ(Text(bad), c.after);
+    if (c.exit == kFound) {
+      EXPECT_EQ(out.str(), bad + ": a different file is there; it was not replaced (--overwrite "
+                                 "replaces it); the file stays in the quarantine\n");
+      ASSERT_EQ(Cli({"quarantine", "remove", bad}), kClean);
+    } else {
+      EXPECT_EQ(out.str(), bad + ": restored\n");
+    }
+    EXPECT_EQ(Cli({"quarantine", "list"}), kClean);
+    EXPECT_EQ(out.str(), "");
+  }
+}
+
+// A stored copy cut short (4096 bytes back as 4000) is not restored: exit 2 with the
+// reason, the copy and its entry kept, the path as it was, with --overwrite too.
+TEST_F(CliQuarantine, ADamagedCopyIsNotRestored) {
+  fake.files.PutFile(bad, std::string(4096, 'x'));
+  ASSERT_EQ(Cli({"quarantine", "add", bad}), kClean);
+  const std::string stored = session.ProgramFile("Quarantine\\bad.exe");
+  fake.files.PutFile(stored, Text(stored).substr(0, 4000));
+  for (const char* there : {"", "the user's newer file"}) {
+    SCOPED_TRACE(there);
+    if (*there) {
+      fake.files.PutFile(bad, there);
+    } else {
+      ASSERT_TRUE(fake.files.DeleteFile(bad));
+    }
+    EXPECT_EQ(Cli({"quarantine", "restore", bad, "--overwrite"}), kError);
+    EXPECT_NE(err.str().find(bad + ": cannot restore the file: the stored copy is damaged"),
+              std::string::npos)
+        << err.str();
+    EXPECT_EQ(Text(bad), *there ? there : "<none>");
+    EXPECT_EQ(Text(stored).size(), 4000u);
+    EXPECT_EQ(Cli({"quarantine", "list"}), kClean);
+    EXPECT_EQ(out.str().rfind(bad + "\t", 0), 0u);
+  }
+}
+
+// Two entries naming one stored copy: removing one keeps the copy for the other.
+TEST_F(CliQuarantine, RemovingAnEntryKeepsACopyAnotherNames) {
+  fake.files.PutFile(bad, "the suspect's bytes");
+  ASSERT_EQ(Cli({"quarantine", "add", bad}), kClean);
+  const std::string index = Text(session.Quarantine().IndexFile());
+  const std::string twin = "C:\\Users\\Tech\\twin\\bad.exe";
+  fake.files.PutFile(session.Quarantine().IndexFile(), index + twin + index.substr(bad.size()));
+  EXPECT_EQ(Cli({"quarantine", "remove", bad}), kClean);
+  EXPECT_EQ(Cli({"quarantine", "restore", twin}), kClean) << err.str();
+  EXPECT_EQ(Text(twin), "the suspect's bytes");
+  EXPECT_EQ(Text(session.ProgramFile("Quarantine\\bad.exe")), "<none>");
+}
+
 TEST_F(CliQuarantine, RelativePathsAreTakenFromTheCurrentFolder) {
   fake.files.PutFile(bad, "x");
   fake.files.SetCurrentDirectory("C:\\Users\\Tech\\Downloads");
@@ -277,6 +348,9 @@ TEST_F(CliQuarantine, ErrorsSayWhatWentWrong) {
   EXPECT_NE(err.str().find("usage: morvanta-cli quarantine"), std::string::npos);
   EXPECT_EQ(Cli({"quarantine", "add"}), kError);
   EXPECT_EQ(Cli({"quarantine", "list", "extra"}), kError);
+  EXPECT_EQ(Cli({"quarantine", "add", bad, "--overwrite"}), kError);  // a restore's alone
+  EXPECT_EQ(Cli({"quarantine", "restore", bad, "--overwrite", "--overwrite"}), kError);
+  EXPECT_EQ(Cli({"quarantine", "restore", "--overwrite"}), kError);
   EXPECT_EQ(Cli({"quarantine", "add", "C:\\nothing.exe"}), kError);
   EXPECT_NE(err.str().find("C:\\nothing.exe: no such file"), std::string::npos);
   EXPECT_EQ(Cli({"quarantine", "restore", bad}), kError);

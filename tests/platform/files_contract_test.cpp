@@ -145,6 +145,46 @@ TEST_P(FilesContract, FileLockedByAnotherProcessCanStillBeRead) {
   EXPECT_TRUE(p.processes.WaitForExit(*pid, 10000));
 }
 
+// A lock file: while one handle has it, no other open succeeds, in this process or another;
+// once closed it can be taken again, and it stays where it is.
+TEST_P(FilesContract, AnExclusiveOpenShutsOutEveryOtherOpen) {
+  auto p = P();
+  const std::string path = M().ScratchPath("store.lock");
+  auto lock = p.files.OpenExclusive(path);
+  ASSERT_TRUE(lock) << p.files.LastErrorText();
+  EXPECT_TRUE(p.files.FileExists(path));
+  EXPECT_FALSE(p.files.OpenExclusive(path));
+  for (const OpenMode mode : {OpenMode::Read, OpenMode::Write, OpenMode::ReadWrite, OpenMode::Append})
+    EXPECT_FALSE(p.files.Open(path, mode)) << static_cast<int>(mode);
+  EXPECT_FALSE(p.files.DeleteFile(path));
+  if (M().IsReal()) {
+    // Another process cannot open it either: the helper gives up at once instead of sleeping.
+    const auto pid = p.processes.Start("\"" + M().HelperPath("sleeper.exe") + "\" 30 --lock \"" + path + "\"");
+    ASSERT_TRUE(pid);
+    const bool ended = p.processes.WaitForExit(*pid, 20000);
+    if (!ended) p.processes.Terminate(*pid);
+    EXPECT_TRUE(ended);
+  }
+  lock.reset();
+  EXPECT_TRUE(p.files.FileExists(path));
+  lock = p.files.OpenExclusive(path);
+  EXPECT_TRUE(lock);
+  lock.reset();
+
+  // Held open by another handle: the exclusive open is refused until that one closes.
+  auto reader = p.files.Open(path, OpenMode::Read);
+  ASSERT_TRUE(reader);
+  EXPECT_FALSE(p.files.OpenExclusive(path));
+  reader.reset();
+  EXPECT_TRUE(p.files.OpenExclusive(path));
+  // A missing folder cannot hold one.
+  EXPECT_FALSE(p.files.OpenExclusive(M().ScratchPath("no such folder\\store.lock")));
+  // A user who may not write the file can take it all the same.
+  ASSERT_TRUE(p.files.SetAttributes(path, attr::ReadOnly));
+  EXPECT_TRUE(p.files.OpenExclusive(path));
+  ASSERT_TRUE(p.files.SetAttributes(path, attr::Normal));
+}
+
 TEST_P(FilesContract, MapsWholeFilesButNotEmptyOnes) {
   auto& f = P().files;
   std::string content(70000, '\0');

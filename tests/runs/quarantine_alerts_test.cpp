@@ -88,7 +88,7 @@ TEST_P(QuarantineOnMachine, AGoneFileGetsItsLineOnlyAndAStoredOneIsNotStoredTwic
   Page page(M());
   page.QuickScan({"/0/[Worm.Gone]:" + M().ScratchPath("gone.exe"),
                   "/0/[Worm.Twice]:" + M().ScratchPath("twice.exe")});
-  ASSERT_TRUE(page.Session().Quarantine().AddToQuarantine(M().ScratchPath("TWICE.exe"), "Worm.Twice", ""));
+  ASSERT_TRUE(page.Session().Quarantine().AddToQuarantine(M().ScratchPath("TWICE.exe"), "Worm.Twice"));
   ASSERT_TRUE(p.files.DeleteFile(M().ScratchPath("gone.exe")));
   page.log.lines.clear();
   const QuarantineResult result = page.Quarantine();

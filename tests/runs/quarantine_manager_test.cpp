@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,13 +14,16 @@
 #include "app/session.h"
 #include "common/memory_views.h"
 #include "contract_test.h"
+#include "platform/text.h"
 #include "runs/quarantine_manager.h"
+#include "scan/file_digest.h"
 
 namespace morvanta::runs {
 namespace {
 
 using common::Msg;
 using common::PromptKind;
+using remedy::RestoreOutcome;
 
 // A Quarantine Manager over a session whose program folder is a folder of the test's scratch
 // folder, one per case, with source files in "files" below it.
@@ -40,7 +44,7 @@ class Manager {
   // A file put in place and stored, then deleted from its place (as the fix would).
   std::string Stored(const std::string& name, const std::string& task) {
     const std::string path = Put(name, "content of " + name);
-    EXPECT_TRUE(Store().AddToQuarantine(path, task, "0123456789abcdef0123456789abcdef")) << path;
+    EXPECT_TRUE(Store().AddToQuarantine(path, task)) << path;
     EXPECT_TRUE(m_.Get().files.DeleteFile(path));
     return path;
   }
@@ -119,7 +123,7 @@ TEST_P(QuarantineManagerOnMachine, RefreshShowsEveryEntryTickedInIndexOrder) {
   // Every refresh reads the file: entries another program wrote show, a deleted file shows none.
   remedy::QuarantineStore other(P(), q.Session().ProgramFolder());
   const std::string c = q.Put("c.sys", "c");
-  ASSERT_TRUE(other.AddToQuarantine(c, "Rootkit.C", ""));
+  ASSERT_TRUE(other.AddToQuarantine(c, "Rootkit.C"));
   q->RefreshList();
   EXPECT_EQ(q.rows.Captions(), (std::vector<std::string>{a, b, c}));
   ASSERT_TRUE(P().files.DeleteFile(q.Store().IndexFile()));
@@ -128,38 +132,50 @@ TEST_P(QuarantineManagerOnMachine, RefreshShowsEveryEntryTickedInIndexOrder) {
   EXPECT_TRUE(q.Store().Index().empty());
 }
 
-// Four entries, each row ticked or not and with its stored copy there or not: a row that
-// fails leaves its entry in the index, and the rows after it still restore their own files.
+// Four entries, each row ticked or not and with its stored copy whole, missing or damaged: a
+// row that fails leaves its entry in the index and its copy as it was, the rows after it
+// still restore their own files, and the summary names each failure with its reason.
 TEST_P(QuarantineManagerOnMachine, RestoreTicksEachRowWithItsOwnOutcome) {
+  enum class Copy { Whole, Missing, Cut };
   struct Row {
-    bool ticked, copyMissing;
+    bool ticked;
+    Copy copy;
     const char* caption;  // afterwards; empty: the path, unchanged
-    bool restored;
+    const char* why;      // in the summary; empty: not there
   };
+  const char* missing = ": its stored copy is missing";
+  const char* damaged = ": the stored copy is damaged";
   const struct Case {
     const char* name;
     std::vector<Row> rows;
   } cases[] = {
       {"the first fails, the second restores its own",
-       {{true, true, "Cannot restore file!", false}, {true, false, "File restored...", true}}},
-      {"restored, failed, unticked, restored",
-       {{true, false, "File restored...", true},
-        {true, true, "Cannot restore file!", false},
-        {false, false, "", false},
-        {true, false, "File restored...", true}}},
+       {{true, Copy::Missing, "Cannot restore file!", missing}, {true, Copy::Whole, "File restored...", ""}}},
+      {"restored, damaged, unticked, restored",
+       {{true, Copy::Whole, "File restored...", ""},
+        {true, Copy::Cut, "Cannot restore file!", damaged},
+        {false, Copy::Whole, "", ""},
+        {true, Copy::Whole, "File restored...", ""}}},
+      {"all restored",
+       {{true, Copy::Whole, "File restored...", ""}, {true, Copy::Whole, "File restored...", ""}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Manager q(M(), c.name);
-    std::vector<std::string> paths;
+    std::vector<std::string> paths, stored, copies;
     for (size_t i = 0; i < c.rows.size(); ++i)
       paths.push_back(q.Stored("case\\f" + std::to_string(i) + ".exe", "Task" + std::to_string(i)));
     q->RefreshList();
     for (size_t i = 0; i < c.rows.size(); ++i) {
       q.rows.SetChecked(static_cast<int>(i), c.rows[i].ticked);
-      if (c.rows[i].copyMissing) {
-        ASSERT_TRUE(P().files.DeleteFile(q.Store().Index()[i].StoredPath));
+      const std::string copy = q.Store().Index()[i].StoredPath;
+      stored.push_back(copy);
+      if (c.rows[i].copy == Copy::Missing) {
+        ASSERT_TRUE(P().files.DeleteFile(copy));
+      } else if (c.rows[i].copy == Copy::Cut) {
+        ASSERT_TRUE(P().files.WriteAll(copy, q.Read(copy).substr(0, 5)));
       }
+      copies.push_back(q.Read(copy));
     }
     // The files' folder is gone as well: a restore makes it again.
     ASSERT_TRUE(P().files.RemoveDirectory(q.Source("case")));
@@ -170,12 +186,16 @@ TEST_P(QuarantineManagerOnMachine, RestoreTicksEachRowWithItsOwnOutcome) {
     size_t done = 0, failed = 0;
     for (size_t i = 0; i < c.rows.size(); ++i) {
       const Row& r = c.rows[i];
+      const bool restored = *r.caption && !*r.why;
       EXPECT_EQ(q.rows.Caption(static_cast<int>(i)), *r.caption ? r.caption : paths[i]) << i;
-      EXPECT_EQ(q.Read(paths[i]), r.restored ? "content of case\\f" + std::to_string(i) + ".exe" : "<none>");
-      if (!r.restored) staying.push_back(paths[i]);
+      EXPECT_EQ(q.Read(paths[i]), restored ? "content of case\\f" + std::to_string(i) + ".exe" : "<none>");
+      if (!restored) {
+        staying.push_back(paths[i]);
+        EXPECT_EQ(q.Read(stored[i]), copies[i]) << i;
+      }
       if (r.ticked) statuses.push_back("Restoring " + paths[i]);
       if (r.ticked) {
-        ++(r.restored ? done : failed);
+        ++(restored ? done : failed);
       }
     }
     EXPECT_EQ(run.done, done);
@@ -185,8 +205,19 @@ TEST_P(QuarantineManagerOnMachine, RestoreTicksEachRowWithItsOwnOutcome) {
     ASSERT_EQ(q.prompts.shown.size(), 2u);
     EXPECT_EQ(q.prompts.shown[0].kind, PromptKind::Question);
     EXPECT_EQ(q.prompts.shown[0].text, "Do you want to restore selected tasks?");
-    EXPECT_EQ(q.prompts.shown[1].kind, PromptKind::UrgentInformation);
-    EXPECT_EQ(q.prompts.shown[1].text, "Selected tasks have been restored!");
+    if (failed == 0) {
+      EXPECT_EQ(q.prompts.shown[1].kind, PromptKind::UrgentInformation);
+      EXPECT_EQ(q.prompts.shown[1].text, "Selected tasks have been restored!");
+    } else {
+      // A line for each failure, its path and why; none for the rows that went.
+      EXPECT_EQ(q.prompts.shown[1].kind, PromptKind::UrgentError);
+      EXPECT_EQ(q.prompts.shown[1].entry, Msg::CannotRestoreFile);
+      const std::string& shown = q.prompts.shown[1].text;
+      EXPECT_TRUE(platform::StartsWith(shown, "Cannot restore file!\r\n")) << shown;
+      for (size_t i = 0; i < c.rows.size(); ++i)
+        EXPECT_EQ(shown.find("\r\n" + paths[i] + c.rows[i].why) != std::string::npos, *c.rows[i].why != 0)
+            << shown;
+    }
   }
 }
 
@@ -215,8 +246,9 @@ TEST_P(QuarantineManagerOnMachine, RemoveDropsTheTickedEntriesAndRefreshNoLonger
   ASSERT_EQ(q.prompts.shown.size(), 2u);
   EXPECT_EQ(q.prompts.shown[0].kind, PromptKind::PlainQuestion);
   EXPECT_EQ(q.prompts.shown[0].text, "Do you want to delete selected tasks?");
-  EXPECT_EQ(q.prompts.shown[1].kind, PromptKind::UrgentInformation);
-  EXPECT_EQ(q.prompts.shown[1].text, "Selected tasks have been removed!");
+  EXPECT_EQ(q.prompts.shown[1].kind, PromptKind::UrgentError);
+  EXPECT_EQ(q.prompts.shown[1].text, "Cannot remove task!\r\n\r\n" + c +
+                                         ": removed from the index; its stored copy could not be deleted");
   held.reset();
 
   q->RefreshList();
@@ -235,13 +267,13 @@ TEST_P(QuarantineManagerOnMachine, RowsWhoseEntryChangedSinceTheRefreshTouchNoth
     const std::string oldCopy = q.Store().Index()[0].StoredPath;
 
     remedy::QuarantineStore other(P(), q.Session().ProgramFolder());
-    ASSERT_TRUE(other.RestoreFromQuarantine(one, q.Source("one\\")));
+    ASSERT_EQ(other.RestoreFromQuarantine(one, q.Source("one\\")), RestoreOutcome::Restored);
     ASSERT_TRUE(P().files.WriteAll(one, "edited since"));
     const std::string two = q.Put("two\\x.exe", "the second x");
-    ASSERT_TRUE(other.AddToQuarantine(two, "Second", ""));
+    ASSERT_TRUE(other.AddToQuarantine(two, "Second"));
     ASSERT_EQ(other.Index().back().StoredPath, oldCopy);  // the name the row's entry had
     const std::string late = q.Put("late.exe", "late");
-    ASSERT_TRUE(other.AddToQuarantine(late, "Late", ""));
+    ASSERT_TRUE(other.AddToQuarantine(late, "Late"));
 
     const QuarantineRun run = restoring ? q->RestoreSelectedTasks() : q->RemoveSelectedTasks();
     EXPECT_EQ(run.done, 1u);
@@ -254,36 +286,92 @@ TEST_P(QuarantineManagerOnMachine, RowsWhoseEntryChangedSinceTheRefreshTouchNoth
     EXPECT_EQ(q.IndexedPaths(), (std::vector<std::string>{two, late}));
     ASSERT_TRUE(P().files.DeleteFile(two));
     remedy::QuarantineStore third(P(), q.Session().ProgramFolder());
-    ASSERT_TRUE(third.RestoreFromQuarantine(two, q.Source("two\\")));
+    ASSERT_EQ(third.RestoreFromQuarantine(two, q.Source("two\\")), RestoreOutcome::Restored);
     EXPECT_EQ(q.Read(two), "the second x");
   }
 }
 
-TEST_P(QuarantineManagerOnMachine, ClearDeletesEveryEntrysCopyAndLeavesUnnamedFilesAlone) {
-  Manager q(M());
-  q.Stored("a.exe", "A");
-  q.Stored("b.exe", "B");
-  q->RefreshList();
-  std::vector<std::string> copies;
-  for (const auto& e : q.Store().Index()) copies.push_back(e.StoredPath);
-  const std::string stray = q.Store().Folder() + "\\stray.bin";
-  ASSERT_TRUE(P().files.WriteAll(stray, "no entry names me"));
-  // Stored by another program after the refresh: clearing takes it as well.
-  remedy::QuarantineStore other(P(), q.Session().ProgramFolder());
-  ASSERT_TRUE(other.AddToQuarantine(q.Put("late.exe", "late"), "Late", ""));
-  copies.push_back(other.Index().back().StoredPath);
+// Clearing takes every copy in the folder: those the rows showed, one stored by another
+// program since, an orphan no entry names, and all of them after the index turned to
+// garbage. What stays (a copy held open) is told by name instead of "cleared".
+TEST_P(QuarantineManagerOnMachine, ClearDeletesEveryCopyAndSaysWhatItLeft) {
+  for (const bool garbage : {false, true}) {
+    for (const bool held : {false, true}) {
+      SCOPED_TRACE(std::string(garbage ? "garbage index" : "index") + (held ? ", a copy held" : ""));
+      Manager q(M(), std::string("clear") + (garbage ? "-garbage" : "") + (held ? "-held" : ""));
+      q.Stored("a.exe", "A");
+      q.Stored("b.exe", "B");
+      q->RefreshList();
+      std::vector<std::string> copies;
+      for (const auto& e : q.Store().Index()) copies.push_back(e.StoredPath);
+      copies.push_back(q.Store().Folder() + "\\orphan.bin");
+      ASSERT_TRUE(P().files.WriteAll(copies.back(), "no entry names me"));
+      remedy::QuarantineStore other(P(), q.Session().ProgramFolder());
+      ASSERT_TRUE(other.AddToQuarantine(q.Put("late.exe", "late"), "Late"));
+      copies.push_back(other.Index().back().StoredPath);
+      if (garbage) {
+        ASSERT_TRUE(P().files.WriteAll(q.Store().IndexFile(), "\x01garbage\r\n\xFF\xFE"));
+      }
+      std::unique_ptr<platform::File> holder;
+      if (held) holder = P().files.Open(copies[0], platform::OpenMode::Read);
 
-  EXPECT_TRUE(q->ClearQuarantine());
-  EXPECT_EQ(q.rows.RowCount(), 0);
-  for (const auto& copy : copies) EXPECT_FALSE(P().files.Exists(copy)) << copy;
-  EXPECT_EQ(q.Read(stray), "no entry names me");
-  EXPECT_FALSE(P().files.Exists(q.Store().IndexFile()));
-  EXPECT_TRUE(q.Store().Index().empty());
-  ASSERT_EQ(q.prompts.shown.size(), 2u);
-  EXPECT_EQ(q.prompts.shown[0].kind, PromptKind::PlainQuestion);
-  EXPECT_EQ(q.prompts.shown[0].text, "Do you want to clear quarantine?");
-  EXPECT_EQ(q.prompts.shown[1].kind, PromptKind::Plain);
-  EXPECT_EQ(q.prompts.shown[1].text, "Quarantine cleared!");
+      EXPECT_TRUE(q->ClearQuarantine());
+      EXPECT_EQ(q.rows.RowCount(), 0);
+      for (size_t i = 0; i < copies.size(); ++i)
+        EXPECT_EQ(P().files.Exists(copies[i]), held && i == 0) << copies[i];
+      EXPECT_FALSE(P().files.Exists(q.Store().IndexFile()));
+      EXPECT_TRUE(q.Store().Index().empty());
+      ASSERT_EQ(q.prompts.shown.size(), 2u);
+      EXPECT_EQ(q.prompts.shown[0].kind, PromptKind::PlainQuestion);
+      EXPECT_EQ(q.prompts.shown[0].text, "Do you want to clear quarantine?");
+      if (held) {
+        EXPECT_EQ(q.prompts.shown[1].kind, PromptKind::Error);
+        EXPECT_TRUE(platform::StartsWith(
+            q.prompts.shown[1].text, "The quarantine was not cleared completely. Left in " +
+                                         q.Store().Folder() + ":\r\na.exe: cannot be deleted"))
+            << q.prompts.shown[1].text;
+      } else {
+        EXPECT_EQ(q.prompts.shown[1].kind, PromptKind::Plain);
+        EXPECT_EQ(q.prompts.shown[1].text, "Quarantine cleared!");
+      }
+    }
+  }
+}
+
+// A restore never replaces a file that differs from the stored one unasked: the question
+// is the one before what cannot be undone, and No leaves that file and its entry. The same
+// bytes there, or none, need no question.
+TEST_P(QuarantineManagerOnMachine, RestoreAsksBeforeReplacingADifferentFile) {
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    Manager q(M(), yes ? "replace-yes" : "replace-no");
+    const std::string newer = q.Stored("newer.exe", "A"), same = q.Stored("same.exe", "B"),
+                      gone = q.Stored("gone.exe", "C");
+    ASSERT_TRUE(P().files.WriteAll(newer, "the user's newer file"));
+    ASSERT_TRUE(P().files.WriteAll(same, "content of same.exe"));
+    q->RefreshList();
+    q.prompts.Answer({true, yes});
+
+    const QuarantineRun run = q->RestoreSelectedTasks();
+    ASSERT_EQ(q.prompts.shown.size(), 3u);
+    const common::Prompt& asked = q.prompts.shown[1];
+    EXPECT_EQ(asked.kind, PromptKind::Irreversible);
+    EXPECT_EQ(asked.text, "Replace [" + newer +
+                              "] with the file from the quarantine? The file there now is a "
+                              "different one, and it will be lost.");
+    EXPECT_EQ(q.Read(newer), yes ? "content of newer.exe" : "the user's newer file");
+    EXPECT_EQ(q.Read(same), "content of same.exe");
+    EXPECT_EQ(q.Read(gone), "content of gone.exe");
+    EXPECT_EQ(run.done, yes ? 3u : 2u);
+    EXPECT_EQ(q.rows.Caption(0), yes ? "File restored..." : "Cannot restore file!");
+    EXPECT_EQ(q.IndexedPaths(), yes ? std::vector<std::string>{} : std::vector<std::string>{newer});
+    if (yes) {
+      EXPECT_EQ(q.prompts.shown[2].text, "Selected tasks have been restored!");
+    } else {
+      EXPECT_EQ(q.prompts.shown[2].text, "Cannot restore file!\r\n\r\n" + newer +
+                                             ": a different file is there; it was not replaced");
+    }
+  }
 }
 
 TEST_P(QuarantineManagerOnMachine, NoToAnyQuestionChangesNothing) {
@@ -333,14 +421,15 @@ TEST_P(QuarantineManagerOnMachine, AddTaskStoresAFileByHandOnce) {
   EXPECT_EQ(q.prompts.shown[0].text, "File added to Quarantine, you can safely delete it!");
   EXPECT_EQ(q.rows.Captions(), (std::vector<std::string>{a, file}));  // refreshed
   EXPECT_EQ(q.rows.SubItem(1, 0), "Unknown");
-  EXPECT_EQ(q.Store().Index().back().FileMd5, "");
+  // The MD5 of the bytes stored, for the restore to check them by.
+  EXPECT_EQ(q.Store().Index().back().FileMd5, scan::DigestBytes(reinterpret_cast<const uint8_t*>("picked by hand"), 14));
   EXPECT_EQ(q.Read(file), "picked by hand");  // the file stays where it was
 
   // The same path in other letter cases, and a path stored since the refresh by another
   // program: the message, and the index file as it was.
   const std::string elsewhere = q.Put("elsewhere.exe", "stored meanwhile");
   remedy::QuarantineStore other(P(), q.Session().ProgramFolder());
-  ASSERT_TRUE(other.AddToQuarantine(elsewhere, "Other", ""));
+  ASSERT_TRUE(other.AddToQuarantine(elsewhere, "Other"));
   std::string upper = file, lower = file;
   for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));

@@ -40,7 +40,7 @@ class QuarantineWindowTest : public ::testing::Test {
     };
     for (const auto& s : stored) {
       m_.files.PutFile(s.path, std::string("bytes of ") + s.path);
-      ASSERT_TRUE(session_->Quarantine().AddToQuarantine(s.path, s.task, "0123456789abcdef0123456789abcdef"));
+      ASSERT_TRUE(session_->Quarantine().AddToQuarantine(s.path, s.task));
       ASSERT_TRUE(m_.files.DeleteFile(s.path));
       paths_.push_back(s.path);
     }
@@ -170,8 +170,10 @@ TEST_F(QuarantineWindowTest, RestoreWithTheMouseMarksEachTickedRow) {
   EXPECT_EQ(Messages()[0].text, "Do you want to restore selected tasks?");
   EXPECT_EQ(Messages()[0].caption, "Question");
   EXPECT_EQ(Messages()[0].buttons, platform::MessageButtons::YesNo);
-  EXPECT_EQ(Messages()[1].text, "Selected tasks have been restored!");
-  EXPECT_EQ(Messages()[1].caption, "Information");
+  // Not "restored": the failed row is named with why.
+  EXPECT_EQ(Messages()[1].text,
+            "Cannot restore file!\r\n\r\n" + paths_[0] + ": its stored copy is missing");
+  EXPECT_EQ(Messages()[1].caption, "Error");
   for (const auto& m : Messages()) {
     EXPECT_TRUE(m.topmost && m.setForeground) << m.text;
     EXPECT_EQ(m.owner, q.Handle()) << m.text;
@@ -179,6 +181,44 @@ TEST_F(QuarantineWindowTest, RestoreWithTheMouseMarksEachTickedRow) {
   for (Button* b : {&q.xpButton2, &q.xpButton3, &q.xpButton4, &q.xpButton5, &q.xpButton6})
     EXPECT_TRUE(b->IsEnabled());
   Screenshot(q.Handle(), "quarantine_window_restored");
+}
+
+// A newer file where the restore goes: the window asks as before every irreversible action,
+// No being the default; No keeps the user's file and says so, Yes replaces it.
+TEST_F(QuarantineWindowTest, RestoreOverANewerFileAsksFirst) {
+  TForm9& q = Shown();
+  m_.files.PutFile(paths_[0], "the user's newer file");
+  for (int row : {1, 2}) ASSERT_TRUE(ClickCheckBox(q.List1.Handle(), row));
+
+  m_.dialogs.QueueAnswer(MessageAnswer::Yes);
+  m_.dialogs.QueueAnswer(MessageAnswer::No);
+  ASSERT_TRUE(ClickUntilShown(q.xpButton2, 3));
+  Pump(50);
+  const platform::Message& asked = Messages()[1];
+  EXPECT_EQ(asked.caption, "This action can not be undone!");
+  EXPECT_EQ(asked.text, "Replace [" + paths_[0] +
+                            "] with the file from the quarantine? The file there now is a "
+                            "different one, and it will be lost.");
+  EXPECT_EQ(asked.buttons, platform::MessageButtons::YesNo);
+  EXPECT_TRUE(asked.secondButtonDefault);
+  EXPECT_EQ(asked.owner, q.Handle());
+  EXPECT_EQ(Read(paths_[0]), "the user's newer file");
+  EXPECT_EQ(q.List1.ItemText(0), "Cannot restore file!");
+  EXPECT_EQ(Messages()[2].text, "Cannot restore file!\r\n\r\n" + paths_[0] +
+                                    ": a different file is there; it was not replaced");
+  Screenshot(q.Handle(), "quarantine_window_kept_newer");
+
+  // Shown again, the entry is still there; this time Yes.
+  ASSERT_TRUE(ClickControlUntil(q.xpButton6.Handle(), [&] { return q.List1.ItemText(0) == paths_[0]; }));
+  for (int row : {1, 2}) ASSERT_TRUE(ClickCheckBox(q.List1.Handle(), row));
+  m_.dialogs.QueueAnswer(MessageAnswer::Yes);
+  m_.dialogs.QueueAnswer(MessageAnswer::Yes);
+  ASSERT_TRUE(ClickUntilShown(q.xpButton2, 6));
+  Pump(50);
+  EXPECT_EQ(Messages()[4].caption, "This action can not be undone!");
+  EXPECT_EQ(Read(paths_[0]), "bytes of " + paths_[0]);
+  EXPECT_EQ(q.List1.ItemText(0), "File restored...");
+  EXPECT_EQ(Messages()[5].text, "Selected tasks have been restored!");
 }
 
 TEST_F(QuarantineWindowTest, RemoveThenRefreshNoLongerShowsTheRemovedRows) {
@@ -276,7 +316,7 @@ TEST_F(QuarantineWindowTest, ClearEmptiesTheListAndShowingAgainReadsTheIndex) {
   // Stored meanwhile by another program: the next showing lists it.
   remedy::QuarantineStore other(m_.Get(), session_->ProgramFolder());
   m_.files.PutFile("C:\\late.exe", "late");
-  ASSERT_TRUE(other.AddToQuarantine("C:\\late.exe", "Late", ""));
+  ASSERT_TRUE(other.AddToQuarantine("C:\\late.exe", "Late"));
   Shown();
   EXPECT_EQ(Captions(q.List1), (std::vector<std::string>{"C:\\late.exe"}));
 }

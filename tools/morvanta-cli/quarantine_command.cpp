@@ -7,9 +7,12 @@
 namespace morvanta::cli {
 
 const char kQuarantineUsage[] =
-    "usage: morvanta-cli quarantine list | add FILE | restore PATH | remove PATH\n";
+    "usage: morvanta-cli quarantine list | add FILE | restore PATH [--overwrite] | remove PATH\n";
 
 namespace {
+
+using remedy::RemoveOutcome;
+using remedy::RestoreOutcome;
 
 struct Context {
   app::Session& session;
@@ -22,13 +25,12 @@ struct Context {
 // nothing is then changed, or the entries it lists would be lost.
 bool TakeIndex(Context& c) {
   if (c.store.LoadQuarantineIndex()) return true;
-  if (!c.session.Platform().files.Exists(c.store.IndexFile())) return true;
   c.err << "morvanta-cli: cannot read the quarantine index " << c.store.IndexFile() << "\n";
   return false;
 }
 
 // One line per entry, tab-separated: where the file came from, the threat's name, when it
-// was stored, its MD5 (empty for a file added by hand), the stored copy.
+// was stored, its MD5, the stored copy.
 int List(Context& c) {
   if (!TakeIndex(c)) return kError;
   for (const auto& e : c.store.Index())
@@ -47,7 +49,7 @@ int Add(Context& c, const std::string& path) {
     c.out << path << ": already in quarantine\n";
     return kFound;
   }
-  if (!c.store.AddToQuarantine(path, runs::kHandAddedTask, "")) {
+  if (!c.store.AddToQuarantine(path, runs::kHandAddedTask)) {
     c.err << "morvanta-cli: " << path << ": cannot add the file to the quarantine\n";
     ExplainMissingRights(c.session, c.err);
     return kError;
@@ -63,22 +65,35 @@ const remedy::TQFileList* EntryOf(Context& c, const std::string& path) {
   return nullptr;
 }
 
-int Restore(Context& c, const std::string& path) {
+int Restore(Context& c, const std::string& path, bool overwrite) {
   if (!TakeIndex(c)) return kError;
-  const auto* entry = EntryOf(c, path);
-  if (!entry) {
+  const auto* found = EntryOf(c, path);
+  if (!found) {
     c.err << "morvanta-cli: " << path << ": not in quarantine\n";
     return kError;
   }
-  const std::string source = entry->SourcePath;
-  if (!c.store.RestoreFromQuarantine(source, platform::FolderPart(source))) {
-    c.err << "morvanta-cli: " << source
-          << ": cannot restore the file (it stays in the quarantine)\n";
-    ExplainMissingRights(c.session, c.err);
-    return kError;
+  const remedy::TQFileList entry = *found;
+  const std::string& source = entry.SourcePath;
+  const RestoreOutcome outcome = c.store.RestoreEntry(
+      entry, platform::FolderPart(source), nullptr, [&](const std::string&) { return overwrite; });
+  switch (outcome) {
+    case RestoreOutcome::Restored:
+      c.out << source << ": restored\n";
+      return kClean;
+    case RestoreOutcome::DestinationDiffers:
+      c.out << source << ": " << remedy::Explain(outcome)
+            << " (--overwrite replaces it); the file stays in the quarantine\n";
+      return kFound;
+    case RestoreOutcome::NotInQuarantine:
+      c.err << "morvanta-cli: " << source << ": not in quarantine\n";
+      return kError;
+    default:
+      c.err << "morvanta-cli: " << source << ": cannot restore the file: "
+            << remedy::Explain(outcome) << " (it stays in the quarantine)\n";
+      if (outcome == RestoreOutcome::NotWritten || outcome == RestoreOutcome::Busy)
+        ExplainMissingRights(c.session, c.err);
+      return kError;
   }
-  c.out << source << ": restored\n";
-  return kClean;
 }
 
 int Remove(Context& c, const std::string& path) {
@@ -89,19 +104,27 @@ int Remove(Context& c, const std::string& path) {
     return kError;
   }
   const std::string source = entry->SourcePath;
-  const bool copyDeleted = c.store.RemoveFromQuarantine(source);
-  if (!c.store.SaveQuarantineIndex()) {
-    c.err << "morvanta-cli: cannot write the quarantine index " << c.store.IndexFile() << "\n";
-    ExplainMissingRights(c.session, c.err);
-    return kError;
+  const RemoveOutcome outcome = c.store.RemoveFromQuarantine(source);
+  switch (outcome) {
+    case RemoveOutcome::Removed:
+      c.out << source << ": removed from quarantine\n";
+      return kClean;
+    case RemoveOutcome::CopyKept:
+      c.out << source << ": " << remedy::Explain(outcome) << "\n";
+      ExplainMissingRights(c.session, c.err);
+      return kFound;
+    case RemoveOutcome::IndexUnreadable:
+      c.err << "morvanta-cli: cannot read the quarantine index " << c.store.IndexFile() << "\n";
+      return kError;
+    case RemoveOutcome::IndexNotWritten:
+      c.err << "morvanta-cli: cannot write the quarantine index " << c.store.IndexFile() << "\n";
+      ExplainMissingRights(c.session, c.err);
+      return kError;
+    default:
+      c.err << "morvanta-cli: " << source << ": " << remedy::Explain(outcome) << "\n";
+      if (outcome == RemoveOutcome::Busy) ExplainMissingRights(c.session, c.err);
+      return kError;
   }
-  if (!copyDeleted) {
-    c.out << source << ": removed from the index; its stored copy could not be deleted\n";
-    ExplainMissingRights(c.session, c.err);
-    return kFound;
-  }
-  c.out << source << ": removed from quarantine\n";
-  return kClean;
 }
 
 }  // namespace
@@ -136,12 +159,21 @@ int QuarantineCommand(app::Session& session, const std::vector<std::string>& arg
                       std::ostream& out, std::ostream& err) {
   Context c{session, session.Quarantine(), out, err};
   const std::string action = args.size() > 1 ? args[1] : "";
+  // The operands after the action; "--overwrite" belongs to a restore alone.
+  std::vector<std::string> operands;
+  bool overwrite = false;
+  for (size_t i = 2; i < args.size(); ++i) {
+    if (args[i] == "--overwrite" && action == "restore" && !overwrite)
+      overwrite = true;
+    else
+      operands.push_back(args[i]);
+  }
   if (action == "list" && args.size() == 2) return List(c);
-  if ((action == "add" || action == "restore" || action == "remove") && args.size() == 3) {
-    const std::string path =
-        FullPath(args[2], session.Platform().files.CurrentDirectory());
+  if ((action == "add" || action == "restore" || action == "remove") && operands.size() == 1 &&
+      !platform::StartsWith(operands[0], "--")) {
+    const std::string path = FullPath(operands[0], session.Platform().files.CurrentDirectory());
     if (action == "add") return Add(c, path);
-    if (action == "restore") return Restore(c, path);
+    if (action == "restore") return Restore(c, path, overwrite);
     return Remove(c, path);
   }
   err << kQuarantineUsage;

@@ -67,12 +67,16 @@ bool IsRefusedInName(char c) {
 class FakeFile : public File {
  public:
   FakeFile(std::shared_ptr<FakeFiles::Node> node, bool writer, uint64_t position, FileTime now,
-           std::shared_ptr<FakeFiles::FreeSpace> space)
+           std::shared_ptr<FakeFiles::FreeSpace> space, bool exclusive = false)
       : node_(std::move(node)), writer_(writer), position_(position), now_(now),
-        space_(std::move(space)) {
+        space_(std::move(space)), exclusive_(exclusive) {
     (writer_ ? node_->writers : node_->readers)++;
+    if (exclusive_) node_->exclusive = true;
   }
-  ~FakeFile() override { (writer_ ? node_->writers : node_->readers)--; }
+  ~FakeFile() override {
+    (writer_ ? node_->writers : node_->readers)--;
+    if (exclusive_) node_->exclusive = false;
+  }
 
   size_t Read(void* buffer, size_t count) override {
     if (position_ >= node_->data.size()) return 0;
@@ -110,6 +114,7 @@ class FakeFile : public File {
   uint64_t position_;
   FileTime now_;
   std::shared_ptr<FakeFiles::FreeSpace> space_;
+  bool exclusive_;
 };
 
 class FakeMapping : public MappedFile {
@@ -387,7 +392,7 @@ bool FakeFiles::ReplaceFile(const std::string& from, const std::string& to) {
 
 bool FakeFiles::CopyFile(const std::string& from, const std::string& to, bool failIfExists) {
   auto source = Find(from);
-  if (!source || source->directory) return false;
+  if (!source || source->directory || source->exclusive) return false;
   std::string target = FullPath(to);
   auto existing = Find(target);
   if (existing && (failIfExists || existing->directory || existing->readers ||
@@ -424,6 +429,10 @@ std::unique_ptr<File> FakeFiles::Open(const std::string& path, OpenMode mode) {
   if (node && node->directory) return nullptr;
   lastError_ = kNotFound;
   if (!node && !path.empty() && (path.back() == '\\' || path.back() == '/')) return nullptr;
+  if (node && node->exclusive) {
+    lastError_ = kInUse;
+    return nullptr;
+  }
   if (mode == OpenMode::Read) {
     if (!node) return nullptr;
     return std::make_unique<FakeFile>(node, false, 0, clock_, space_);
@@ -447,9 +456,22 @@ std::unique_ptr<File> FakeFiles::Open(const std::string& path, OpenMode mode) {
   return std::make_unique<FakeFile>(node, true, start, clock_, space_);
 }
 
+std::unique_ptr<File> FakeFiles::OpenExclusive(const std::string& path) {
+  auto node = Find(path);
+  if (node && (node->readers || node->writers)) {
+    lastError_ = kInUse;
+    return nullptr;
+  }
+  if (!node && !Open(path, OpenMode::Write)) return nullptr;  // made, then taken
+  node = Find(path);
+  if (!node || node->directory) return nullptr;
+  // Opened for reading, as the system's lock is: a read-only file can be taken too.
+  return std::make_unique<FakeFile>(node, false, 0, clock_, space_, true);
+}
+
 std::unique_ptr<MappedFile> FakeFiles::MapReadOnly(const std::string& path) {
   auto node = Find(path);
-  if (!node || node->directory || node->data.empty()) return nullptr;
+  if (!node || node->directory || node->data.empty() || node->exclusive) return nullptr;
   return std::make_unique<FakeMapping>(node);
 }
 

@@ -27,6 +27,7 @@ class FakeFiles : public Files {
     FileTime lastWrite = 0;
     int readers = 0;
     int writers = 0;
+    bool exclusive = false;  // open for one handle alone: every other open fails
     std::string linkTarget;  // a folder link's target (full path); empty for others
   };
 
@@ -48,6 +49,7 @@ class FakeFiles : public Files {
   bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) override;
   bool DeleteAtRestart(const std::string& path) override;
   std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override;
+  std::unique_ptr<File> OpenExclusive(const std::string& path) override;
   std::unique_ptr<MappedFile> MapReadOnly(const std::string& path) override;
   std::optional<FileTime> LastWriteTime(const std::string& path) override;
   std::optional<uint32_t> ToLocalDosDateTime(FileTime time) override;

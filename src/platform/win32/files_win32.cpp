@@ -153,6 +153,15 @@ std::unique_ptr<File> Win32Files::Open(const std::string& path, OpenMode mode) {
   return std::make_unique<Win32File>(std::move(file));
 }
 
+std::unique_ptr<File> Win32Files::OpenExclusive(const std::string& path) {
+  // Read access is enough for a lock: sharing nothing shuts out every other open, and a
+  // user without write rights to the file can still take it.
+  FileHandle file(::CreateFileW(LongPath(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return nullptr;
+  return std::make_unique<Win32File>(std::move(file));
+}
+
 std::unique_ptr<MappedFile> Win32Files::MapReadOnly(const std::string& path) {
   FileHandle file(::CreateFileW(LongPath(path).c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,

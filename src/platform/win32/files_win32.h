@@ -44,6 +44,7 @@ class Win32Files : public Files {
   bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) override;
   bool DeleteAtRestart(const std::string& path) override;
   std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override;
+  std::unique_ptr<File> OpenExclusive(const std::string& path) override;
   std::unique_ptr<MappedFile> MapReadOnly(const std::string& path) override;
   std::optional<FileTime> LastWriteTime(const std::string& path) override;
   std::optional<uint32_t> ToLocalDosDateTime(FileTime time) override;
