@@ -24,6 +24,11 @@ bool IsReference(const scan::Alert& a) { return !a.IsFullScanFile && !a.IsWalkDi
 // anyone reads it.
 constexpr size_t kEntriesPerServe = 512;
 
+// The log line of a copy whose line is left unticked, before "REFERENCE) PATH".
+constexpr char kNameOnlyCopyLine[] =
+    ": Not ticked, a copy of a file found by its name only, whose bytes the database does not "
+    "know: it may be a file of your own (";
+
 // One folder being walked: its listing and the next entry to take up.
 struct Level {
   std::string folder;  // with its backslash
@@ -185,9 +190,8 @@ class FullScan {
     const int row = v_.results.AddRow(index, CopyLine(s_.Catalog(), threat, path, reference), {}, sure);
     if (sure) return;
     result_.nameOnlyCopies.push_back(index);
-    v_.results.SetHint(row, NameOnlyCopyHint(reference));
-    v_.log.AddLine(time_ + ": Not ticked, a copy of a file found by its name only (" + reference +
-                   ") " + path);
+    v_.results.SetHint(row, NameOnlyCopyHint());
+    v_.log.AddLine(time_ + kNameOnlyCopyLine + reference + ") " + path);
   }
 
   // The lines the alerts have: those of the list but the header, while it is still there.
@@ -259,11 +263,7 @@ std::string CopyLine(const common::MessageCatalog& catalog, const std::string& t
   return catalog.Text(Msg::InfectedWith) + threatName + " - " + path + " (copy of " + reference + ")";
 }
 
-std::string NameOnlyCopyHint(const std::string& reference) {
-  return "Not ticked: " + reference + " was found by its name only, and the database does not "
-         "know these bytes, so this may be a file of your own. Tick it only if you know it is "
-         "unwanted.";
-}
+std::string NameOnlyCopyHint() { return "Not ticked: copy of a file found by name only"; }
 
 FullScanResult FullDriveScan(app::Session& session, FullScanViews views,
                              const std::string& selectedDrives) {

@@ -59,8 +59,9 @@ struct FullScanResult {
 // The line of a copy: "Infected with THREAT - PATH (copy of REFERENCE)".
 std::string CopyLine(const common::MessageCatalog& catalog, const std::string& threatName,
                      const std::string& path, const std::string& reference);
-// Why the line of a copy of a file found by its name alone is not ticked.
-std::string NameOnlyCopyHint(const std::string& reference);
+// Why the line of a copy of a file found by its name alone is not ticked: short enough for
+// the status bar while the line is pointed at (the log line says it in full).
+std::string NameOnlyCopyHint();
 
 // `FullDriveScan` over the roots of `selectedDrives`, ending with the page put back (the
 // header line removed).

@@ -432,10 +432,10 @@ TEST_P(FullScanOnMachine, ACopyOfAFileFoundByNameOnlyIsListedUntickedAndKept) {
   EXPECT_FALSE(page.results.IsChecked(1));
   const std::string path = page.Session().Scan().Alerts[*copy].Path;
   EXPECT_EQ(page.results.Caption(1), "Infected with Trojan.Listed - " + path + " (copy of " + planted + ")");
-  EXPECT_EQ(page.results.Hint(1), NameOnlyCopyHint(planted));
-  EXPECT_NE(page.results.Hint(1).find(planted + " was found by its name only"), std::string::npos);
+  EXPECT_EQ(page.results.Hint(1), "Not ticked: copy of a file found by name only");
   EXPECT_EQ(page.results.Hint(0), "");
-  EXPECT_TRUE(page.Logged(": Not ticked, a copy of a file found by its name only (" + planted + ") " + path));
+  EXPECT_TRUE(page.Logged(": Not ticked, a copy of a file found by its name only, whose bytes the "
+                          "database does not know: it may be a file of your own (" + planted + ") " + path));
 
   page.prompts.SetDefaultAnswer(false);
   const FixResult fix = page.Fix();
