@@ -6,7 +6,7 @@ namespace morvanta::common {
 
 int MemoryCheckList::AddRow(RowId id, const std::string& caption,
                             const std::vector<std::string>& subItems, bool checked) {
-  rows.push_back({id, caption, subItems, checked, true});
+  rows.push_back({id, caption, subItems, checked, true, {}});
   return static_cast<int>(rows.size()) - 1;
 }
 

@@ -19,6 +19,7 @@ class MemoryCheckList : public CheckList {
     std::vector<std::string> subItems;
     bool checked = false;
     bool enabled = true;
+    std::string hint;
   };
 
   void Clear() override { rows.clear(); }
@@ -31,6 +32,8 @@ class MemoryCheckList : public CheckList {
   std::string Caption(int row) const override { return rows.at(static_cast<size_t>(row)).caption; }
   void SetCaption(int row, const std::string& caption) override;
   void SetEnabled(int row, bool enabled) override;
+  void SetHint(int row, const std::string& hint) override { rows.at(static_cast<size_t>(row)).hint = hint; }
+  std::string Hint(int row) const override { return rows.at(static_cast<size_t>(row)).hint; }
   void DeleteRow(int row) override;
 
   std::vector<std::string> Captions() const;

@@ -35,6 +35,10 @@ class CheckList {
   virtual void SetCaption(int row, const std::string& caption) = 0;
   // A disabled row (the result list's header line) cannot be ticked and is drawn grey.
   virtual void SetEnabled(int row, bool enabled) = 0;
+  // What the window tells while the pointer rests on the row: why it is as it is. Empty for
+  // none, as every row starts.
+  virtual void SetHint(int row, const std::string& hint) = 0;
+  virtual std::string Hint(int row) const = 0;
   virtual void DeleteRow(int row) = 0;
 };
 

@@ -41,6 +41,10 @@ class Folders {
   // Drive roots such as "C:\".
   virtual std::vector<std::string> LogicalDrives() = 0;
   virtual DriveType GetDriveType(const std::string& root) = 0;
+  // Whether the drive is the whole file system of the host that Wine runs on (Z: of a new
+  // prefix, a fixed drive whose root is the host's "/"): its files are the host's, not this
+  // system's. False on Windows.
+  virtual bool IsHostRoot(const std::string& root) = 0;
 };
 
 }  // namespace morvanta::platform

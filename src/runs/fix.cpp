@@ -7,6 +7,7 @@
 #include "platform/text.h"
 #include "remedy/process_ending.h"
 #include "remedy/regbase_file.h"
+#include "runs/alert_selection.h"
 #include "scan/path_tokens.h"
 
 namespace morvanta::runs {
@@ -73,7 +74,7 @@ class Fix {
     if (scan_.Abort.IsSet()) throw Aborted{};
   }
   bool OwnsLine(const scan::Alert& a) const {
-    return !a.IsWalkFile && !a.IsFullScanFile && a.LineIndex >= 0 &&
+    return !a.IsWalkFile && a.LineIndex >= 0 &&
            a.LineIndex < v_.results.RowCount();
   }
   void SetLine(const scan::Alert& a, const std::string& text) {
@@ -88,7 +89,7 @@ class Fix {
       CheckAbort();
       const scan::Alert& alert = scan_.Alerts[i];
       if (alert.IsScanDir || alert.IsWalkDir) continue;
-      if (!IsSelectedFile(alert, v_.results)) continue;
+      if (!IsSelectedFile(scan_.Alerts, i, v_.results)) continue;
       if (scan_.Ignored.Covers(alert.Path)) {
         scan_.Skipped.Add(alert.Path);
         continue;
@@ -209,6 +210,8 @@ class Fix {
       CheckAbort();
       const scan::Alert& alert = scan_.Alerts[i];
       if (!alert.IsScanDir && !alert.IsWalkDir) continue;
+      // An unticked folder stays with everything in it.
+      if (!IsSelectedFolder(scan_.Alerts, i, v_.results)) continue;
       // Nor is an ignored folder removed (one holding what is ignored is not empty, and stays).
       if (scan_.Ignored.Covers(alert.Path)) {
         scan_.Skipped.Add(alert.Path);
@@ -254,14 +257,6 @@ class Fix {
 };
 
 }  // namespace
-
-bool IsSelectedFile(const scan::Alert& alert, const common::CheckList& results) {
-  if (alert.IsScanDir || alert.IsWalkDir) return false;
-  if (alert.IsFullScanFile || alert.IsWalkFile || alert.LineIndex == -1) return true;
-  // A line that is not there selects nothing: the fix removes only what the user left ticked.
-  return alert.LineIndex >= 0 && alert.LineIndex < results.RowCount() &&
-         results.IsChecked(alert.LineIndex);
-}
 
 FixResult FixAlerts(app::Session& session, FixViews views) { return Fix(session, views).Run(); }
 

@@ -1,5 +1,5 @@
 // "Fix": removes what the scans found. Works through the session's alert list: every
-// selected file is deleted (its processes ended, its startup values removed, retried for up
+// selected file (runs/alert_selection.h) is deleted (its processes ended, its startup values removed, retried for up
 // to four seconds), then the infected folders are removed deepest first. Each alert's line is
 // marked with its outcome and the scan log line of each file with its result.
 #pragma once
@@ -37,10 +37,6 @@ struct FixResult {
 
 // How long the fix keeps trying to delete one file.
 inline constexpr double kCleanRetrySeconds = 4.0;
-
-// Whether the fix acts on a file alert: found by the full drive scan or inside a flagged
-// folder, without a line, or with its line ticked. Folder alerts are not files.
-bool IsSelectedFile(const scan::Alert& alert, const common::CheckList& results);
 
 // `FixAlerts`.
 FixResult FixAlerts(app::Session& session, FixViews views);

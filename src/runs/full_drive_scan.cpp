@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/text.h"
+#include "runs/listed_digests.h"
 #include "scan/file_digest.h"
 
 namespace morvanta::runs {
@@ -22,6 +23,11 @@ bool IsReference(const scan::Alert& a) { return !a.IsFullScanFile && !a.IsWalkDi
 // window's messages or a new status text tens of them, and the line changes faster than
 // anyone reads it.
 constexpr size_t kEntriesPerServe = 512;
+
+// The log line of a copy whose line is left unticked, before "REFERENCE) PATH".
+constexpr char kNameOnlyCopyLine[] =
+    ": Not ticked, a copy of a file found by its name only, whose bytes the database does not "
+    "know: it may be a file of your own (";
 
 // One folder being walked: its listing and the next entry to take up.
 struct Level {
@@ -41,6 +47,7 @@ class FullScan {
     v_.log.AddLine(time_ + Msg(Msg::ScanningPleaseWait));
     v_.controls.ShowRunning();
     scan_.Ignored = s_.IgnoredPaths();
+    listed_ = ListedDigests(s_.Database(), p_);
     IndexReferences();
     for (const std::string& root : SplitDrives(selectedDrives)) {
       if (scan_.Abort.IsSet()) break;
@@ -161,15 +168,36 @@ class FullScan {
         if (!digest) throw std::runtime_error("unreadable");
         if (*digest != reference.Md5) continue;
         if (scan_.Alerts.IsAlertPath(path)) continue;
-        scan_.CountUp();
-        v_.log.AddLine(time_ + Msg(Msg::InfectedFileLine) + reference.ThreatName + ") " + path);
-        const std::string threat = reference.ThreatName, md5 = reference.Md5;
-        scan_.Alerts.AddAlert(path, threat, md5, -1, false, false, true, false);
-        ++result_.copies;
+        AddCopy(path, i);
       } catch (const std::exception&) {
         v_.log.AddLine(time_ + Msg(Msg::CannotOpenFileLine) + path + ") " + path);
       }
     }
+  }
+
+  // A copy of reference alert `ref`: an alert with a line of its own, ticked when the
+  // database names the digest.
+  void AddCopy(const std::string& path, size_t ref) {
+    // Taken before the list grows, which may move its alerts.
+    const std::string threat = scan_.Alerts[ref].ThreatName, md5 = scan_.Alerts[ref].Md5,
+                      reference = scan_.Alerts[ref].Path;
+    const bool sure = listed_.Names(md5);
+    const size_t index = scan_.Alerts.Size();
+    if (!scan_.Alerts.AddAlert(path, threat, md5, AlertLines(), false, false, true, false)) return;
+    scan_.CountUp();
+    ++result_.copies;
+    v_.log.AddLine(time_ + Msg(Msg::InfectedFileLine) + threat + ") " + path);
+    const int row = v_.results.AddRow(index, CopyLine(s_.Catalog(), threat, path, reference), {}, sure);
+    if (sure) return;
+    result_.nameOnlyCopies.push_back(index);
+    v_.results.SetHint(row, NameOnlyCopyHint());
+    v_.log.AddLine(time_ + kNameOnlyCopyLine + reference + ") " + path);
+  }
+
+  // The lines the alerts have: those of the list but the header, while it is still there.
+  int32_t AlertLines() const {
+    const int rows = v_.results.RowCount();
+    return rows - (rows > 0 && v_.results.IdAt(0) == kHeaderRow ? 1 : 0);
   }
 
   app::Session& s_;
@@ -184,6 +212,7 @@ class FullScan {
   size_t sinceServed_ = 0;
   // The reference alerts by the size their file had when the run started.
   std::unordered_map<uint64_t, std::vector<size_t>> bySize_;
+  ListedDigests listed_;
   FullScanResult result_;
 };
 
@@ -209,6 +238,32 @@ std::vector<std::string> SplitDrives(const std::string& selectedDrives) {
     if (semicolon > start) roots.push_back(selectedDrives.substr(start, semicolon - start));
   return roots;
 }
+
+std::vector<OfferedDrive> OfferedDrives(platform::Platform& platform) {
+  std::vector<OfferedDrive> drives;
+  for (const std::string& root : SplitDrives(ListDrives(platform, -1, platform::DriveType::Fixed)))
+    drives.push_back({root, !platform.folders.IsHostRoot(root)});
+  return drives;
+}
+
+std::string TickedDrives(const std::vector<OfferedDrive>& drives) {
+  std::string list;
+  for (const OfferedDrive& drive : drives)
+    if (drive.ticked) list += drive.root + ";";
+  return list;
+}
+
+std::string HostRootNote(const std::string& root) {
+  return root + " is not ticked: under Wine it is the whole file system of the host computer, "
+                "not a drive of this Windows system.";
+}
+
+std::string CopyLine(const common::MessageCatalog& catalog, const std::string& threatName,
+                     const std::string& path, const std::string& reference) {
+  return catalog.Text(Msg::InfectedWith) + threatName + " - " + path + " (copy of " + reference + ")";
+}
+
+std::string NameOnlyCopyHint() { return "Not ticked: copy of a file found by name only"; }
 
 FullScanResult FullDriveScan(app::Session& session, FullScanViews views,
                              const std::string& selectedDrives) {

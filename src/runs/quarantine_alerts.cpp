@@ -2,7 +2,7 @@
 
 #include "platform/text.h"
 #include "remedy/process_ending.h"
-#include "runs/fix.h"
+#include "runs/alert_selection.h"
 #include "scan/path_tokens.h"
 
 namespace morvanta::runs {
@@ -26,7 +26,7 @@ class QuarantineRun {
       if (scan_.Abort.IsSet()) break;
       // A copy: storing serves the window, and what it runs may change the list.
       const scan::Alert alert = scan_.Alerts[i];
-      if (!IsSelectedFile(alert, v_.results)) continue;
+      if (!IsSelectedFile(scan_.Alerts, i, v_.results)) continue;
       if (!Store(alert)) break;
     }
     result_.aborted = scan_.Abort.IsSet();

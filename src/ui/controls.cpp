@@ -5,6 +5,7 @@
 #include <iterator>
 #include <exception>
 #include <shellapi.h>
+#include <windowsx.h>
 
 #include "platform/win32/wide.h"
 #include "ui/window.h"
@@ -251,6 +252,26 @@ void ListView::DiscardKeys() { ::SetWindowSubclass(hwnd_, &ListView::KeySubclass
 LRESULT CALLBACK ListView::KeySubclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                        UINT_PTR, DWORD_PTR) {
   if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR) return 0;
+  return ::DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+void ListView::OnHover(std::function<void(int item)> handler) {
+  hover_ = std::move(handler);
+  ::SetWindowSubclass(hwnd_, &ListView::HoverSubclass, 3, reinterpret_cast<DWORD_PTR>(this));
+}
+
+LRESULT CALLBACK ListView::HoverSubclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                         UINT_PTR, DWORD_PTR data) {
+  auto* self = reinterpret_cast<ListView*>(data);
+  if (message == WM_MOUSEMOVE && self->hover_) {
+    try {
+      self->hover_(self->ItemAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}));
+    } catch (const std::exception& e) {
+      TraceHandlerFailure("hover", e.what());
+    } catch (...) {
+      TraceHandlerFailure("hover", "unknown exception");
+    }
+  }
   return ::DefSubclassProc(hwnd, message, wParam, lParam);
 }
 

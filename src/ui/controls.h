@@ -130,9 +130,13 @@ class ListView : public Control {
   int ItemAt(POINT point) const;
   // Key presses are dropped, so the check boxes change only by mouse.
   void DiscardKeys();
+  // Called while the mouse moves over the list, with the row under it (-1 for none).
+  void OnHover(std::function<void(int item)> handler);
 
  private:
   static LRESULT CALLBACK KeySubclass(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  static LRESULT CALLBACK HoverSubclass(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  std::function<void(int)> hover_;
 };
 
 // An owned image list of small icons.

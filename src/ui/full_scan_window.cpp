@@ -5,6 +5,7 @@
 #include "app/window_components.h"
 #include "runs/full_drive_scan.h"
 #include "ui/main_window.h"
+#include "ui/window_views.h"
 
 namespace morvanta::ui {
 namespace {
@@ -14,6 +15,8 @@ constexpr UINT kTimer1Interval = 1000;  // the scan starts a second after the wi
 enum { kListId = 10, kScanId, kRefreshId, kAbortId };
 // Posted when a tick changed: the list tells of the change before it reads as changed.
 constexpr UINT kTicksChangedMessage = WM_APP + 1;
+// After the root of a drive that is not ticked because it is the host's whole file system.
+constexpr char kHostRootCaption[] = "  (the host's whole file system)";
 
 }  // namespace
 
@@ -46,24 +49,32 @@ void TForm3::FormShow() {
   closingForFix_ = false;
   main_.Enable(false);
   dsButton2Click();
-  Memo1.SetText(session_.Catalog().Text(common::Msg::FullScanPrompt));
 }
 
 void TForm3::dsButton2Click() {
-  const std::string fixed =
-      runs::ListDrives(session_.Platform(), -1, platform::DriveType::Fixed);
+  drives_ = runs::OfferedDrives(session_.Platform());
+  std::string memo = session_.Catalog().Text(common::Msg::FullScanPrompt);
   fillingList_ = true;
   cList1.Clear();
-  for (const std::string& root : runs::SplitDrives(fixed)) cList1.SetChecked(cList1.AddItem(root), true);
+  for (size_t i = 0; i < drives_.size(); ++i) {
+    const runs::OfferedDrive& drive = drives_[i];
+    const int item = cList1.AddItem(drive.ticked ? drive.root : drive.root + kHostRootCaption);
+    cList1.SetItemData(item, static_cast<LPARAM>(i + 1));
+    cList1.SetChecked(item, drive.ticked);
+    if (!drive.ticked) memo += "\r\n\r\n" + runs::HostRootNote(drive.root);
+  }
   fillingList_ = false;
-  selectedDrives_ = fixed;
+  Memo1.SetText(memo);
+  selectedDrives_ = runs::TickedDrives(drives_);
   ShowSelection();
 }
 
 void TForm3::cList1ClickCheck() {
   selectedDrives_.clear();
-  for (int i = 0; i < cList1.ItemCount(); ++i)
-    if (cList1.IsChecked(i)) selectedDrives_ += cList1.ItemText(i) + ";";
+  for (int i = 0; i < cList1.ItemCount(); ++i) {
+    const runs::OfferedDrive* drive = ItemOf(cList1, drives_, i);
+    if (drive && cList1.IsChecked(i)) selectedDrives_ += drive->root + ";";
+  }
   ShowSelection();
 }
 

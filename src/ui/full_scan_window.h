@@ -1,11 +1,14 @@
 // The drive window of the full drive scan: it opens when the user wants the drives searched
-// for copies of what the quick scan found, lists the fixed drives to choose from and starts
-// the scan a second after it closes. The main window stays disabled while it is open.
+// for copies of what the quick scan found, lists the fixed drives to choose from (the host's
+// whole file system under Wine unticked, and the text below says why) and starts the scan a
+// second after it closes. The main window stays disabled while it is open.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/session.h"
+#include "runs/full_drive_scan.h"
 #include "ui/component_registry.h"
 #include "ui/controls.h"
 #include "ui/window.h"
@@ -51,6 +54,7 @@ class TForm3 : public Window {
 
   app::Session& session_;
   TForm1& main_;
+  std::vector<runs::OfferedDrive> drives_;  // the list's items lead here
   std::string selectedDrives_;
   bool driveDialogAborted_ = false;
   bool closingForFix_ = false;

@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kClientWidth = 640;
 constexpr int kClientHeight = 440;
+constexpr int kResultColumnWidth = 596;
 constexpr UINT_PTR kTimer3 = 3;
 constexpr UINT kTimer3Interval = 2000;
 using common::Msg;
@@ -158,6 +159,7 @@ void TForm1::Button1Click() {
 }
 
 runs::QuickScanResult TForm1::RunQuickScan() {
+  FitResultColumn(/*toLines=*/false);
   return runs::RunQuickScan(session_, {list1Rows_, memo2Lines_, statusHint_, prompts_, pump_,
                                        report_, list3Rows_, *this, *this});
 }
@@ -171,8 +173,19 @@ void TForm1::StartFullDriveScan() { windows_.Show(WindowId::FullScan); }
 void TForm1::SendScanLog() { runs::UploadLog(session_, {prompts_, statusHint_, pump_}); }
 
 runs::FullScanResult TForm1::RunFullDriveScan(const std::string& selectedDrives) {
-  return runs::FullDriveScan(session_, {list1Rows_, memo2Lines_, statusHint_, prompts_, pump_, *this},
-                             selectedDrives);
+  const runs::FullScanResult result = runs::FullDriveScan(
+      session_, {list1Rows_, memo2Lines_, statusHint_, prompts_, pump_, *this}, selectedDrives);
+  FitResultColumn(/*toLines=*/true);
+  return result;
+}
+
+void TForm1::FitResultColumn(bool toLines) {
+  // A copy's line names two paths: the column grows to the longest line, and the list
+  // scrolls sideways to show it. Never narrower than the list.
+  const int least = ToScreen(kResultColumnWidth);
+  if (toLines) ListView_SetColumnWidth(List1.Handle(), 0, LVSCW_AUTOSIZE);
+  if (!toLines || ListView_GetColumnWidth(List1.Handle(), 0) < least)
+    ListView_SetColumnWidth(List1.Handle(), 0, least);
 }
 
 runs::AbortChoice TForm1::AbortFullScan() {
@@ -370,7 +383,15 @@ void TForm1::CreateStartPage(HWND page) {
 
 void TForm1::CreateResultPage(HWND page) {
   AddLabel("wormsLabel", wormsLabel, page, {10, 8, 300, 18});
-  List1.Create(page, nextId_++, {10, 28, 620, 200}, {{"", 596}}, true, LVS_NOCOLUMNHEADER);
+  List1.Create(page, nextId_++, {10, 28, 620, 200}, {{"", kResultColumnWidth}}, true, LVS_NOCOLUMNHEADER);
+  // A line that says why it is as it is (a copy left unticked) says it while pointed at.
+  List1.OnHover([this](int item) {
+    const std::string hint = list1Rows_.Hint(item);
+    if (hint.empty() && !showingHint_) return;
+    sb1.SetPanelText(0, hint);
+    showingHint_ = !hint.empty();
+  });
+  hintControls_.insert(List1.Handle());
   Memo2.Create(page, nextId_++, {10, 234, 620, 140});
   const int y = 384, w = 116, h = 26;
   AddButton("Button1", Button1, page, {10, y, w, h}, M::HintQuickScan, [this] { Button1Click(); });

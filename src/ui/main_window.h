@@ -89,6 +89,8 @@ class TForm1 : public Window,
   // that window is closed without "Scan".
   runs::FullScanResult RunFullDriveScan(const std::string& selectedDrives);
   runs::AbortChoice AbortFullScan();
+  // The result list's column as wide as its longest line (`toLines`), or as the list.
+  void FitResultColumn(bool toLines);
   // "Add to Quarantine": on Yes the selected alerts are stored, then the fix is offered.
   void xpButton5Click();
   runs::QuarantineResult QuarantineAlerts();

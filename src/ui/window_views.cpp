@@ -7,6 +7,7 @@ namespace morvanta::ui {
 void ListViewRows::Clear() {
   list_.Clear();
   disabled_.clear();
+  hints_.clear();
 }
 
 int ListViewRows::AddRow(common::RowId id, const std::string& caption,
@@ -37,8 +38,22 @@ void ListViewRows::SetEnabled(int row, bool enabled) {
 
 bool ListViewRows::IsEnabled(int row) const { return disabled_.count(IdAt(row)) == 0; }
 
+void ListViewRows::SetHint(int row, const std::string& hint) {
+  if (hint.empty())
+    hints_.erase(IdAt(row));
+  else
+    hints_[IdAt(row)] = hint;
+}
+
+std::string ListViewRows::Hint(int row) const {
+  if (row < 0 || row >= RowCount()) return {};
+  const auto found = hints_.find(IdAt(row));
+  return found == hints_.end() ? std::string() : found->second;
+}
+
 void ListViewRows::DeleteRow(int row) {
   disabled_.erase(IdAt(row));
+  hints_.erase(IdAt(row));
   list_.DeleteItem(row);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ class ListViewRows : public common::CheckList {
   std::string Caption(int row) const override { return list_.ItemText(row); }
   void SetCaption(int row, const std::string& caption) override { list_.SetSubItemText(row, 0, caption); }
   void SetEnabled(int row, bool enabled) override;
+  void SetHint(int row, const std::string& hint) override;
+  std::string Hint(int row) const override;
   void DeleteRow(int row) override;
   // A disabled row keeps its check state; the window draws it grey.
   bool IsEnabled(int row) const;
@@ -35,6 +38,7 @@ class ListViewRows : public common::CheckList {
  private:
   ListView& list_;
   std::set<common::RowId> disabled_;
+  std::map<common::RowId, std::string> hints_;
 };
 
 // The element a list view's item leads to through its data word, which holds the element's

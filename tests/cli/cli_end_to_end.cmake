@@ -100,8 +100,10 @@ if(NOT summary EQUAL -1)
   message(FATAL_ERROR "--findings-only printed the summary:\n${out}")
 endif()
 
-# The full scan over a folder of copies, then the fix of everything found: the planted
-# file and its copy go, a file of the same size with other bytes stays.
+# The full scan over a folder of copies, then the fix of everything found. The planted file
+# was found by its name alone: whoever can write there chooses which files match it, so its
+# copy stays. Once the database names the worm's digest, the copy goes too. A file of the
+# same size with other bytes always stays.
 file(MAKE_DIRECTORY "${WORK}/copies/deeper")
 file(WRITE "${WORK}/copies/deeper/renamed.bin" "a planted worm")
 file(WRITE "${WORK}/copies/same-size.bin" "a planted wurm")
@@ -115,9 +117,26 @@ count_of(found "${out}" " FOUND")
 if(NOT found EQUAL 2)
   message(FATAL_ERROR "expected the planted file and its copy:\n${out}")
 endif()
-cli(0 scan --database "${database}" --drives "${copies}" --fix)
+cli(1 scan --database "${database}" --drives "${copies}" --fix)
 string(TOLOWER "${out}" lower)
 string(TOLOWER "${worm}: Removed." wormRemoved)
+string(TOLOWER "${renamed}: Not removed (a copy of a file found by its name only)." copyKept)
+expect_in("${lower}" "${wormRemoved}")
+expect_in("${lower}" "${copyKept}")
+expect_in("${out}" "Copies of files found by name only (--fix leaves them): 1")
+if(EXISTS "${WORK}/worm.exe" OR NOT EXISTS "${WORK}/copies/deeper/renamed.bin")
+  message(FATAL_ERROR "--fix removed the copy of a file found by its name only:\n${out}")
+endif()
+file(MD5 "${WORK}/copies/deeper/renamed.bin" wormMd5)
+file(WRITE "${WORK}/worm.exe" "a planted worm")
+windows_path(known "${WORK}/known.txt")
+file(WRITE "${WORK}/known.txt"
+     "Threat database 2026-12-10, Upd 0002  \r\n"
+     "[Worm.Planted]:${worm}\r\n"
+     "/${wormMd5}/[Worm.Planted]::\r\n"
+     "_end\r\n")
+cli(0 scan --database "${known}" --drives "${copies}" --fix)
+string(TOLOWER "${out}" lower)
 string(TOLOWER "${renamed}: Removed." copyRemoved)
 expect_in("${lower}" "${wormRemoved}")
 expect_in("${lower}" "${copyRemoved}")

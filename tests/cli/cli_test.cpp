@@ -14,6 +14,7 @@
 #include "morvanta_version.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/text.h"
+#include "scan/file_digest.h"
 
 namespace morvanta::cli {
 namespace {
@@ -30,6 +31,9 @@ class CliCommands : public ::testing::Test {
     const auto packed = database::PackDatabase(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     fake.files.PutFile(path, std::string(packed.begin(), packed.end()));
   }
+  static std::string DigestOf(const std::string& bytes) {
+    return scan::DigestBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  }
   platform::fake::FakePlatform fake;
   app::Session session{fake.Get()};
   std::ostringstream out, err;
@@ -44,6 +48,8 @@ TEST_F(CliCommands, HelpAndUsage) {
             std::string::npos);
   EXPECT_NE(out.str().find("--kill     ends the processes running each file found"), std::string::npos);
   EXPECT_NE(out.str().find("--show-skipped  prints \"PATH: SKIPPED\""), std::string::npos);
+  EXPECT_NE(out.str().find("A copy is removed only when the database names its digest"),
+            std::string::npos);
   EXPECT_NE(out.str().find("Exit codes"), std::string::npos);
   EXPECT_EQ(Cli({}), kError);
   EXPECT_EQ(Cli({"frobnicate"}), kError);
@@ -120,7 +126,9 @@ TEST_F(CliCommands, ScanFullFindsCopiesOnTheDrivesGiven) {
   fake.files.PutFile("C:\\Worms\\bad.exe", worm);
   fake.files.PutFile("C:\\Elsewhere\\renamed.bin", worm);
   fake.files.PutFile("C:\\Other\\copy.bin", worm);
-  PutDatabase(session.ProgramFile("files.dat"), "[Worm.Bad]:C:\\Worms\\bad.exe\r\n");
+  // The database knows the worm's bytes too: its copies are the worm wherever they lie.
+  PutDatabase(session.ProgramFile("files.dat"),
+              "[Worm.Bad]:C:\\Worms\\bad.exe\r\n/" + DigestOf(worm) + "/[Worm.Bad]::\r\n");
   EXPECT_EQ(Cli({"scan", "--drives", "C:\\Elsewhere,C:\\Worms", "--findings-only"}), kFound);
   EXPECT_EQ(out.str(), "C:\\Worms\\bad.exe: Worm.Bad FOUND\n"
                        "C:\\Elsewhere\\renamed.bin: Worm.Bad FOUND\n");
@@ -141,8 +149,8 @@ TEST_F(CliCommands, ScanLeavesWhatTheWindowsIgnoreListCoversAndShowsItWhenAsked)
   fake.files.PutFile("C:\\Tools\\sub\\copy.bin", worm);
   fake.files.PutFile(session.ProgramFile("FileIgnoreL.fil"),
                      remedy::FormatFileIgnoreList({remedy::TFileIgnoreList::Folder("c:\\TOOLS")}));
-  PutDatabase(session.ProgramFile("files.dat"),
-              "[Worm.Bad]:C:\\Worms\\bad.exe\r\n[Worm.Tool]:C:\\Tools\\bad.exe\r\n");
+  PutDatabase(session.ProgramFile("files.dat"), "[Worm.Bad]:C:\\Worms\\bad.exe\r\n[Worm.Tool]:C:\\Tools\\bad.exe\r\n/" +
+                                                    DigestOf(worm) + "/[Worm.Bad]::\r\n");
   EXPECT_EQ(Cli({"scan", "--drives", "C:\\", "--findings-only"}), kFound);
   EXPECT_EQ(out.str(), "C:\\Worms\\bad.exe: Worm.Bad FOUND\n"
                        "C:\\Toolsmith\\bad.exe: Worm.Bad FOUND\n");

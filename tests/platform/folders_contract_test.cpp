@@ -68,5 +68,21 @@ TEST_P(FoldersContract, WindowsDriveIsAFixedDrive) {
   EXPECT_EQ(p.folders.GetDriveType("Q:\\"), DriveType::NoRootDir);
 }
 
+// Under Wine one fixed drive shows the host's whole file system; the system's own drive and
+// a drive that is not there never are it, however the root is written.
+TEST_P(FoldersContract, TheHostsWholeFileSystemIsKnownByItsDrive) {
+  auto p = P();
+  const auto host = M().HostRootDrive();
+  for (const std::string& root : p.folders.LogicalDrives())
+    EXPECT_EQ(p.folders.IsHostRoot(root), host && platform::EqualsNoCase(root, *host)) << root;
+  const std::string systemDrive = p.folders.WindowsDirectory().substr(0, 2);
+  EXPECT_FALSE(p.folders.IsHostRoot(systemDrive + "\\"));
+  EXPECT_FALSE(p.folders.IsHostRoot("Q:\\"));
+  if (host) {
+    EXPECT_EQ(p.folders.GetDriveType(*host), DriveType::Fixed);
+    EXPECT_TRUE(p.folders.IsHostRoot(platform::AsciiLower(*host)));
+  }
+}
+
 }  // namespace
 }  // namespace morvanta::testing

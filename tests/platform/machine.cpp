@@ -26,6 +26,7 @@ class FakeMachine : public Machine {
     fake_.files.PutFile(HelperPath("sleeper.exe"), "MZ sleeper helper program");
     fake_.files.PutFile(HelperPath("test_service.exe"), "MZ test service program");
     fake_.system.SetVersionInfo(HelperPath("test_service.exe"), TestServiceVersion());
+    fake_.folders.SetHostRoot("Z:\\");  // as under Wine
     MakeScratch("C:\\scratch", "fake");
   }
   ~FakeMachine() override { RemoveScratch(); }
@@ -51,6 +52,7 @@ class FakeMachine : public Machine {
     fake_.files.SetCurrentDirectory(path);
     return true;
   }
+  std::optional<std::string> HostRootDrive() override { return "Z:\\"; }
   std::optional<std::string> StoredText(const std::string& keyPath,
                                         const std::string& valueName) override {
     auto key = fake_.registry.OpenKey(platform::RegRoot::CurrentUser, keyPath,

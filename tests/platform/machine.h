@@ -39,6 +39,9 @@ class Machine {
   virtual bool CopyHelper(const std::string& exeName, const std::string& to) = 0;
   // Makes `path` the current folder of this process; false when the system refuses.
   virtual bool ChangeCurrentDirectory(const std::string& path) = 0;
+  // The drive that shows the whole file system of the host the system runs on (Wine's Z:),
+  // found past the platform's own code; nothing on a system without one.
+  virtual std::optional<std::string> HostRootDrive() = 0;
   // The text of a REG_SZ value below HKEY_CURRENT_USER as any other program reads it, past
   // the platform's own registry code.
   virtual std::optional<std::string> StoredText(const std::string& keyPath,

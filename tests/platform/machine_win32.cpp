@@ -1,5 +1,6 @@
 // The real machine: the Win32 implementation, with scratch places in the user's temp
 // folder and HKEY_CURRENT_USER, and the helper programs beside the test executable.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -48,6 +49,7 @@ class Win32Machine : public Machine {
   bool ChangeCurrentDirectory(const std::string& path) override {
     return ::SetCurrentDirectoryW(Wide(path).c_str()) != 0;
   }
+  std::optional<std::string> HostRootDrive() override;
   std::optional<std::string> StoredText(const std::string& keyPath,
                                         const std::string& valueName) override;
 
@@ -143,6 +145,19 @@ bool MakeHostSymlink(const std::string& link, const std::string& target) {
 
 bool Win32Machine::MakeFolderLink(const std::string& link, const std::string& target) {
   return MakeJunction(link, target) || MakeHostSymlink(link, target);
+}
+
+// Under Wine the test program has a host path; the drive below whose root that path leads to
+// the program itself shows the host's "/". (The prefix's own folders are reached through its
+// drive links, whose names Windows paths cannot hold.)
+std::optional<std::string> Win32Machine::HostRootDrive() {
+  const std::string program = Get().system.ModulePath();
+  std::string unix = UnixPathOf(program);
+  if (unix.empty() || unix[0] != '/' || unix.find(':') != std::string::npos) return std::nullopt;
+  std::replace(unix.begin(), unix.end(), '/', '\\');
+  for (const std::string& root : Get().folders.LogicalDrives())
+    if (Get().files.FileExists(root.substr(0, 2) + unix)) return root;
+  return std::nullopt;
 }
 
 bool Win32Machine::RemoveFolderLink(const std::string& link) {

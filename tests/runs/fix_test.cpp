@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,70 @@ TEST_P(FixOnMachine, RemovesWhatIsTickedAndEverythingInFlaggedFolders) {
   EXPECT_FALSE(page.controls.fix);
   EXPECT_TRUE(page.controls.scan && page.controls.back && !page.controls.abort);
   EXPECT_EQ(page.status.text, "Fix process finished.");
+}
+
+// After a scan and a full scan, each action touches only what a ticked line stands for: a
+// flagged folder's files and subfolders follow the folder's line, and a copy has a line of
+// its own (ticked, since the database names its digest) that the user can untick too.
+TEST_P(FixOnMachine, NothingWithoutATickedLineIsRemovedOrStored) {
+  auto p = P();
+  const std::string worm = "the worm's bytes, which the database knows";
+  const std::string digest =
+      scan::DigestBytes(reinterpret_cast<const uint8_t*>(worm.data()), worm.size());
+  const struct {
+    const char* folder;
+    std::function<size_t(Page&)> act;  // what it removed or stored
+    bool removes;
+  } actions[] = {
+      {"fixed", [](Page& page) { return page.Fix().cleaned; }, true},
+      {"stored", [](Page& page) { return page.Quarantine().added; }, false},
+  };
+  for (const auto& action : actions) {
+    SCOPED_TRACE(action.folder);
+    const auto at = [&](const std::string& name) {
+      return M().ScratchPath(std::string(action.folder) + "\\" + name);
+    };
+    for (const char* folder : {"", "dir", "dir\\sub", "copies"})
+      ASSERT_TRUE(p.files.CreateDirectory(*folder ? at(folder) : M().ScratchPath(action.folder)));
+    ASSERT_TRUE(p.files.WriteAll(at("a.exe"), worm));
+    ASSERT_TRUE(p.files.WriteAll(at("copies\\copy.bin"), worm));
+    ASSERT_TRUE(p.files.WriteAll(at("dir\\inner.dll"), "inside the flagged folder"));
+    ASSERT_TRUE(p.files.WriteAll(at("dir\\sub\\deep.txt"), "deeper inside"));
+    Page page(M());
+    page.QuickScan({"/0/[Worm.A]:" + at("a.exe"), "/" + digest + "/[Worm.A]::",
+                    "[Worm.Dir]:" + at("dir") + "\\\\"},
+                   /*fullScanAfter=*/true);
+    ASSERT_EQ(page.FullScan(at("copies") + ";").copies, 1u);
+    ASSERT_EQ(page.results.Captions(),
+              (std::vector<std::string>{"Infected with Worm.A", "Infected with Worm.Dir",
+                                        "Infected with Worm.A - " + at("copies\\copy.bin") +
+                                            " (copy of " + at("a.exe") + ")"}));
+    EXPECT_TRUE(page.results.rows[2].checked);
+    EXPECT_EQ(page.results.rows[2].hint, "");
+
+    // Every line unticked: nothing at all.
+    for (auto& row : page.results.rows) row.checked = false;
+    page.prompts.SetDefaultAnswer(false);
+    EXPECT_EQ(action.act(page), 0u);
+    for (const char* name : {"a.exe", "copies\\copy.bin", "dir\\inner.dll", "dir\\sub\\deep.txt"})
+      EXPECT_TRUE(p.files.FileExists(at(name))) << name;
+    EXPECT_EQ(page.results.Caption(1), "Infected with Worm.Dir");
+    if (action.removes) {
+      EXPECT_TRUE(platform::StartsWith(page.prompts.shown.back().text, "0 alerts have been cleaned!"));
+    }
+
+    // The copy's line alone: the copy alone.
+    page.results.rows[2].checked = true;
+    EXPECT_EQ(action.act(page), 1u);
+    EXPECT_EQ(p.files.FileExists(at("copies\\copy.bin")), !action.removes);
+    for (const char* name : {"a.exe", "dir\\inner.dll", "dir\\sub\\deep.txt"})
+      EXPECT_TRUE(p.files.FileExists(at(name))) << name;
+    if (!action.removes) {
+      const auto& index = page.Session().Quarantine().Index();
+      ASSERT_EQ(index.size(), 1u);
+      EXPECT_TRUE(platform::EqualsNoCase(index[0].SourcePath, at("copies\\copy.bin")));
+    }
+  }
 }
 
 TEST_P(FixOnMachine, NamesOfEveryScriptAndLongPathsAreWalkedWithTheirDigestsAndRemoved) {
@@ -279,9 +344,11 @@ TEST(FixLines, TheCleanTimeUsesTheUsersDecimalSeparator) {
 
 MORVANTA_CONTRACT_SUITE(FullScanOnMachine);
 
-TEST_P(FullScanOnMachine, CopiesBySizeAndDigestBecomeAlerts) {
+TEST_P(FullScanOnMachine, CopiesBySizeAndDigestBecomeAlertsWithTickedLines) {
   auto p = P();
   const std::string content = "the worm's own bytes, copied around";
+  const std::string digest =
+      scan::DigestBytes(reinterpret_cast<const uint8_t*>(content.data()), content.size());
   for (const char* folder : {"bad", "copies", "copies\\a", "copies\\b", "copies\\.hidden"})
     ASSERT_TRUE(p.files.CreateDirectory(M().ScratchPath(folder)));
   ASSERT_TRUE(p.files.WriteAll(M().ScratchPath("bad\\worm.exe"), content));
@@ -292,25 +359,34 @@ TEST_P(FullScanOnMachine, CopiesBySizeAndDigestBecomeAlerts) {
   ASSERT_TRUE(p.files.WriteAll(M().ScratchPath("copies\\empty.bin"), ""));
   ASSERT_TRUE(M().MakeFolderLink(M().ScratchPath("copies\\loop"), M().ScratchPath("copies")));
   Page page(M());
-  page.QuickScan({"/0/[Worm.Copy]:" + M().ScratchPath("bad\\worm.exe")}, /*fullScanAfter=*/true);
+  page.QuickScan({"/0/[Worm.Copy]:" + M().ScratchPath("bad\\worm.exe"), "/" + digest + "/[Worm.Copy]::"},
+                 /*fullScanAfter=*/true);
   ASSERT_EQ(page.offers.fullScans, 1);
   ASSERT_EQ(page.results.RowCount(), 2);  // the header line is still there
   const FullScanResult result = page.FullScan(M().Scratch() + "\\;");
   EXPECT_FALSE(result.aborted);
   EXPECT_EQ(result.copies, 2u);
+  EXPECT_TRUE(result.nameOnlyCopies.empty());
   EXPECT_EQ(page.Session().Scan().AlertCounter, 3);
+  ASSERT_EQ(page.results.RowCount(), 3);  // the header went on the way out, the copies came
+  EXPECT_EQ(page.results.Caption(0), "Infected with Worm.Copy");
   std::vector<std::string> copies;
-  for (const auto& a : page.Session().Scan().Alerts)
-    if (a.IsFullScanFile) {
-      copies.push_back(platform::AsciiLower(a.Path));
-      EXPECT_EQ(a.ThreatName, "Worm.Copy");
-      EXPECT_EQ(a.LineIndex, -1);
-    }
+  const scan::AlertList& alerts = page.Session().Scan().Alerts;
+  for (size_t i = 0; i < alerts.Size(); ++i) {
+    if (!alerts[i].IsFullScanFile) continue;
+    copies.push_back(platform::AsciiLower(alerts[i].Path));
+    EXPECT_EQ(alerts[i].ThreatName, "Worm.Copy");
+    // A line of its own, ticked, naming the file it copies.
+    const int row = alerts[i].LineIndex;
+    ASSERT_TRUE(row >= 1 && row < 3) << row;
+    EXPECT_EQ(page.results.IdAt(row), i);
+    EXPECT_TRUE(page.results.IsChecked(row));
+    EXPECT_EQ(page.results.Caption(row), "Infected with Worm.Copy - " + alerts[i].Path + " (copy of " +
+                                             M().ScratchPath("bad\\worm.exe") + ")");
+  }
   std::sort(copies.begin(), copies.end());
   EXPECT_EQ(copies, (std::vector<std::string>{platform::AsciiLower(M().ScratchPath("copies\\a\\copy1.bin")),
                                               platform::AsciiLower(M().ScratchPath("copies\\b\\COPY2.dat"))}));
-  ASSERT_EQ(page.results.RowCount(), 1);  // the header went on the way out
-  EXPECT_EQ(page.results.Caption(0), "Infected with Worm.Copy");
   ASSERT_EQ(page.prompts.shown.size(), 1u);
   EXPECT_EQ(page.prompts.shown[0].text,
             "You have 3 dangerous files in your computer, click \"Fix\" button to fix this tasks!");
@@ -322,14 +398,61 @@ TEST_P(FullScanOnMachine, CopiesBySizeAndDigestBecomeAlerts) {
   // Again: the copies are alerts already, so nothing is added or counted.
   EXPECT_EQ(page.FullScan(M().Scratch() + "\\;").copies, 0u);
   EXPECT_EQ(page.Session().Scan().AlertCounter, 3);
+  EXPECT_EQ(page.results.RowCount(), 3);
   // No drives: nothing walked, the quick scan's count reported.
   EXPECT_EQ(page.FullScan("").files, 0u);
-  // The fix removes the copies whatever the lines say.
+  // The fix removes the copies by their ticked lines, and marks them with the outcome.
   page.prompts.SetDefaultAnswer(false);
-  page.Fix();
+  EXPECT_EQ(page.Fix().cleaned, 3u);
   EXPECT_FALSE(p.files.Exists(M().ScratchPath("copies\\a\\copy1.bin")));
+  EXPECT_FALSE(p.files.Exists(M().ScratchPath("copies\\b\\COPY2.dat")));
   EXPECT_TRUE(p.files.FileExists(M().ScratchPath("copies\\same-size.bin")));
+  for (int row = 0; row < 3; ++row)
+    EXPECT_TRUE(platform::StartsWith(page.results.Caption(row), "Clean...[")) << row;
   EXPECT_TRUE(M().RemoveFolderLink(M().ScratchPath("copies\\loop")));
+}
+
+// A copy of a file of the system folder put under a name the database lists for Temp: the
+// name-only entry flags it, and the full scan finds the system's own file as its copy. The
+// line of that copy stays unticked, says why, and the fix with the ticks as they came
+// leaves the system's file.
+TEST_P(FullScanOnMachine, ACopyOfAFileFoundByNameOnlyIsListedUntickedAndKept) {
+  auto p = P();
+  const std::string system = p.folders.SystemDirectory();
+  const std::string own = system + "\\mvsys-" + M().Tag() + ".dll";
+  const std::string planted = p.folders.TempPath() + "mvlisted-" + M().Tag() + ".dll";
+  ASSERT_TRUE(p.files.WriteAll(own, "a library of the system's own, " + M().Tag()));
+  // The system folder is not the test's scratch: the file goes whatever happens.
+  struct Removed {
+    platform::Files& files;
+    std::string path;
+    ~Removed() { files.DeleteFile(path); }
+  } ownRemoved{p.files, own}, plantedRemoved{p.files, planted};
+  ASSERT_TRUE(p.files.CopyFile(own, planted, true));
+  Page page(M());
+  page.QuickScan({"[Trojan.Listed]:%%wt%%\\mvlisted-" + M().Tag() + ".dll"}, /*fullScanAfter=*/true);
+  ASSERT_TRUE(page.Session().Scan().Alerts.IsAlertPath(planted));
+  const FullScanResult result = page.FullScan(system + "\\;");
+  EXPECT_EQ(result.copies, 1u);
+  const auto copy = page.Session().Scan().Alerts.IndexOf(own);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(result.nameOnlyCopies, std::vector<size_t>{*copy});
+  ASSERT_EQ(page.results.RowCount(), 2);
+  EXPECT_TRUE(page.results.IsChecked(0));
+  EXPECT_FALSE(page.results.IsChecked(1));
+  const std::string path = page.Session().Scan().Alerts[*copy].Path;
+  EXPECT_EQ(page.results.Caption(1), "Infected with Trojan.Listed - " + path + " (copy of " + planted + ")");
+  EXPECT_EQ(page.results.Hint(1), "Not ticked: copy of a file found by name only");
+  EXPECT_EQ(page.results.Hint(0), "");
+  EXPECT_TRUE(page.Logged(": Not ticked, a copy of a file found by its name only, whose bytes the "
+                          "database does not know: it may be a file of your own (" + planted + ") " + path));
+
+  page.prompts.SetDefaultAnswer(false);
+  const FixResult fix = page.Fix();
+  EXPECT_EQ(fix.cleaned, 1u);
+  EXPECT_FALSE(p.files.Exists(planted));
+  EXPECT_TRUE(p.files.FileExists(own));
+  EXPECT_EQ(page.results.Caption(1), "Infected with Trojan.Listed - " + path + " (copy of " + planted + ")");
 }
 
 TEST_P(FullScanOnMachine, AFlaggedFileGoneSinceTheStartMatchesNothingAndAMissingRootIsPassedOver) {
@@ -392,6 +515,24 @@ TEST_P(FullScanOnMachine, TheWindowIsServedDuringTheWalkSoAbortEndsIt) {
   EXPECT_TRUE(p.files.RemoveDirectory(M().ScratchPath("many")));
 }
 
+TEST_P(FullScanOnMachine, TheHostsWholeFileSystemIsOfferedUnticked) {
+  auto p = P();
+  const auto host = M().HostRootDrive();
+  const std::vector<OfferedDrive> offered = OfferedDrives(p);
+  const auto isHost = [&](const std::string& root) { return host && platform::EqualsNoCase(root, *host); };
+  if (host) {
+    EXPECT_TRUE(std::any_of(offered.begin(), offered.end(),
+                            [&](const OfferedDrive& d) { return isHost(d.root); }))
+        << *host << " is a fixed drive";
+  }
+  for (const OfferedDrive& drive : offered) EXPECT_EQ(drive.ticked, !isHost(drive.root)) << drive.root;
+  const std::string systemDrive = p.folders.WindowsDirectory().substr(0, 2) + "\\";
+  const std::vector<std::string> ticked = SplitDrives(TickedDrives(offered));
+  EXPECT_TRUE(std::any_of(ticked.begin(), ticked.end(),
+                          [&](const std::string& r) { return platform::EqualsNoCase(r, systemDrive); }));
+  EXPECT_FALSE(std::any_of(ticked.begin(), ticked.end(), isHost));
+}
+
 TEST_P(FullScanOnMachine, ClosingTheDriveWindowWithoutScanningAsksWhatToDo) {
   ASSERT_TRUE(P().files.WriteAll(M().ScratchPath("w.exe"), "worm"));
   struct Case {
@@ -417,12 +558,22 @@ TEST(FullScanDrives, FixedDrivesInTheSystemsOrder) {
   platform::fake::FakePlatform fake;
   fake.folders.SetDrive("D:\\", platform::DriveType::CdRom);
   fake.folders.SetDrive("E:\\", platform::DriveType::Fixed);
+  fake.folders.SetHostRoot("Z:\\");
   auto p = fake.Get();
-  EXPECT_EQ(ListDrives(p, -1, platform::DriveType::Fixed), "C:\\;E:\\;");
-  EXPECT_EQ(ListDrives(p, -1, std::nullopt), "C:\\;D:\\;E:\\;");
+  EXPECT_EQ(ListDrives(p, -1, platform::DriveType::Fixed), "C:\\;E:\\;Z:\\;");
+  EXPECT_EQ(ListDrives(p, -1, std::nullopt), "C:\\;D:\\;E:\\;Z:\\;");
   EXPECT_EQ(ListDrives(p, 1, platform::DriveType::Fixed), "D:\\");
   EXPECT_EQ(SplitDrives("C:\\;E:\\;"), (std::vector<std::string>{"C:\\", "E:\\"}));
   EXPECT_TRUE(SplitDrives("").empty());
+  // The fixed drives are offered, the host's whole file system unticked.
+  const std::vector<OfferedDrive> offered = OfferedDrives(p);
+  ASSERT_EQ(offered.size(), 3u);
+  EXPECT_TRUE(offered[0].ticked && offered[1].ticked);
+  EXPECT_EQ(offered[2].root, "Z:\\");
+  EXPECT_FALSE(offered[2].ticked);
+  EXPECT_EQ(TickedDrives(offered), "C:\\;E:\\;");
+  EXPECT_EQ(HostRootNote("Z:\\"), "Z:\\ is not ticked: under Wine it is the whole file system of "
+                                   "the host computer, not a drive of this Windows system.");
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The drive window of the full drive scan, for real under Wine: it opens from the quick
-// scan's offer with the main window disabled, follows the user's ticks, starts the scan a
-// second after "Scan", and "Abort" asks whether to scan after all or to fix at once.
+// scan's offer with the main window disabled and Wine's host drive unticked, follows the
+// user's ticks, starts the scan a second after "Scan", and "Abort" asks whether to scan
+// after all or to fix at once. The copies the scan finds get lines of their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <future>
 #include <utility>
@@ -11,6 +13,7 @@
 
 #include "main_window_fixture.h"
 #include "runs/full_drive_scan.h"
+#include "scan/file_digest.h"
 #include "ui_test_util.h"
 
 namespace morvanta::ui {
@@ -25,6 +28,8 @@ class DriveWindowTest : public MainWindowTest {
  protected:
   void TearDown() override {
     p_.files.DeleteFile(worm_);
+    for (auto path = planted_.rbegin(); path != planted_.rend(); ++path)
+      if (!p_.files.DeleteFile(*path)) p_.files.RemoveDirectory(*path);
     MainWindowTest::TearDown();
   }
 
@@ -32,7 +37,12 @@ class DriveWindowTest : public MainWindowTest {
   void ScanAndAcceptTheFullScan() {
     worm_ = folder_ + "drive-worm.exe";
     ASSERT_TRUE(p_.files.WriteAll(worm_, "the drive window's worm"));
-    const std::string text = std::string(kDate) + "\r\n/0/[Worm.Drive]:" + worm_ + "\r\n_end\r\n";
+    ScanAndAcceptTheFullScan("/0/[Worm.Drive]:" + worm_ + "\r\n");
+  }
+
+  // The same with the database's entries given.
+  void ScanAndAcceptTheFullScan(const std::string& entries) {
+    const std::string text = std::string(kDate) + "\r\n" + entries + "_end\r\n";
     session_->Database().SetText(std::vector<uint8_t>(text.begin(), text.end()));
     auto user = std::async(std::launch::async, [] {
       for (const char* caption : {"Question", "Alert"}) {
@@ -70,7 +80,15 @@ class DriveWindowTest : public MainWindowTest {
     return app_->Main().Button1.IsEnabled();
   }
 
+  // Writes a file (or with no content, makes a folder) that the test's end removes.
+  void Plant(const std::string& path, const std::string& content = {}) {
+    planted_.push_back(path);
+    ASSERT_TRUE(content.empty() ? p_.files.CreateDirectory(path) : p_.files.WriteAll(path, content))
+        << path;
+  }
+
   std::string worm_;
+  std::vector<std::string> planted_;  // in the order made
 };
 
 TEST_F(DriveWindowTest, OpensWithTheFixedDrivesAndScansASecondAfterScan) {
@@ -79,13 +97,23 @@ TEST_F(DriveWindowTest, OpensWithTheFixedDrivesAndScansASecondAfterScan) {
   TForm1& main = app_->Main();
   ASSERT_TRUE(drives.IsVisible());
   EXPECT_FALSE(::IsWindowEnabled(main.Handle()));
-  const std::string fixed = runs::ListDrives(p_, -1, platform::DriveType::Fixed);
-  ASSERT_FALSE(fixed.empty());
-  EXPECT_EQ(drives.SelectedDrives(), fixed);
-  ASSERT_EQ(static_cast<size_t>(drives.cList1.ItemCount()), runs::SplitDrives(fixed).size());
-  for (int i = 0; i < drives.cList1.ItemCount(); ++i) EXPECT_TRUE(drives.cList1.IsChecked(i));
-  EXPECT_EQ(drives.Label1.Text(), "Scan drives " + fixed);
-  EXPECT_EQ(drives.Memo1.Text(), catalog_().Text(common::Msg::FullScanPrompt));
+  // Every fixed drive, ticked but for Wine's Z:, the host's whole file system.
+  const std::vector<std::string> fixed =
+      runs::SplitDrives(runs::ListDrives(p_, -1, platform::DriveType::Fixed));
+  ASSERT_EQ(static_cast<size_t>(drives.cList1.ItemCount()), fixed.size());
+  ASSERT_NE(std::find(fixed.begin(), fixed.end(), "Z:\\"), fixed.end());
+  std::string ticked;
+  for (int i = 0; i < drives.cList1.ItemCount(); ++i) {
+    const bool host = fixed[i] == "Z:\\";
+    EXPECT_EQ(drives.cList1.IsChecked(i), !host) << fixed[i];
+    EXPECT_EQ(drives.cList1.ItemText(i), host ? "Z:\\  (the host's whole file system)" : fixed[i]);
+    if (!host) ticked += fixed[i] + ";";
+  }
+  ASSERT_FALSE(ticked.empty());
+  EXPECT_EQ(drives.SelectedDrives(), ticked);
+  EXPECT_EQ(drives.Label1.Text(), "Scan drives " + ticked);
+  EXPECT_EQ(drives.Memo1.Text(), catalog_().Text(common::Msg::FullScanPrompt) + "\r\n\r\n" +
+                                     runs::HostRootNote("Z:\\"));
   ASSERT_EQ(main.List1.ItemCount(), 2);  // the header line waits for the full scan
   EXPECT_EQ(main.List1.ItemText(0), "Scanning...");
   test_util::Screenshot(drives.Handle(), "drive_window");
@@ -118,6 +146,79 @@ TEST_F(DriveWindowTest, OpensWithTheFixedDrivesAndScansASecondAfterScan) {
   EXPECT_EQ(main.sb1.PanelText(0), "Scan process finished.");
   EXPECT_NE(main.Memo2.Text().find(": 1 Dangerous files have been found on your computer."),
             std::string::npos);
+}
+
+// Two worms, one the database knows by its digest and one by its name only, each with a copy
+// elsewhere; the full scan walks the drives as ticked. Each copy gets a line naming the file
+// it copies: the known one's ticked, the other's unticked with its reason shown while the
+// pointer rests on it. The user unticks the known copy too, and "Fix" removes the two worms
+// only.
+TEST_F(DriveWindowTest, CopiesHaveLinesOfTheirOwnAndOnlyTickedLinesAreFixed) {
+  const std::string known = folder_ + "known-worm.exe", named = folder_ + "named-worm.exe";
+  const std::string knownCopy = folder_ + "copies\\known.bin";
+  const std::string namedCopy = folder_ + "copies\\named-copy.bin";
+  const std::string knownBytes = "a worm the database knows by its bytes";
+  const std::string namedBytes = "a worm the database knows by its name";
+  Plant(known, knownBytes);
+  Plant(named, namedBytes);
+  Plant(folder_ + "copies");
+  Plant(knownCopy, knownBytes);
+  Plant(namedCopy, namedBytes);
+  const std::string digest =
+      scan::DigestBytes(reinterpret_cast<const uint8_t*>(knownBytes.data()), knownBytes.size());
+  ScanAndAcceptTheFullScan("/0/[Worm.Known]:" + known + "\r\n/" + digest + "/[Worm.Known]::\r\n" +
+                           "/0/[Worm.Named]:" + named + "\r\n");
+  TForm3& drives = app_->DriveWindow();
+  TForm1& main = app_->Main();
+  ASSERT_TRUE(drives.IsVisible());
+  const auto seen = Answering({{"Alert", MessageAnswer::Ok}}, [&] {
+    drives.xpButton1.Click();
+    EXPECT_TRUE(PageIsBack());
+  });
+  ASSERT_EQ(seen.size(), 1u);
+  const scan::AlertList& alerts = session_->Scan().Alerts;
+  const auto knownCopyAlert = alerts.IndexOf(knownCopy), namedCopyAlert = alerts.IndexOf(namedCopy);
+  ASSERT_TRUE(knownCopyAlert && namedCopyAlert);
+  const std::vector<std::string> lines = {
+      "Infected with Worm.Known", "Infected with Worm.Named",
+      runs::CopyLine(catalog_(), "Worm.Known", alerts[*knownCopyAlert].Path, known),
+      runs::CopyLine(catalog_(), "Worm.Named", alerts[*namedCopyAlert].Path, named)};
+  ASSERT_EQ(test_util::Captions(main.List1), lines);
+  // The column holds the longest line; the list scrolls sideways to it.
+  EXPECT_GE(ListView_GetColumnWidth(main.List1.Handle(), 0),
+            ListView_GetStringWidth(main.List1.Handle(), platform::win32::Wide(lines[3]).c_str()));
+  EXPECT_TRUE(main.List1.IsChecked(0) && main.List1.IsChecked(1) && main.List1.IsChecked(2));
+  EXPECT_FALSE(main.List1.IsChecked(3));
+  EXPECT_NE(main.Memo2.Text().find(": Not ticked, a copy of a file found by its name only, whose bytes "
+                                   "the database does not know: it may be a file of your own (" + named +
+                                   ") " + alerts[*namedCopyAlert].Path),
+            std::string::npos);
+
+  // The pointer on the unticked copy's line tells why; on another line, nothing.
+  const auto pointAt = [&](int item) {
+    RECT row = {};
+    ListView_GetItemRect(main.List1.Handle(), item, &row, LVIR_LABEL);
+    ::SendMessageW(main.List1.Handle(), WM_MOUSEMOVE, 0,
+                   MAKELPARAM((row.left + row.right) / 2, (row.top + row.bottom) / 2));
+  };
+  pointAt(3);
+  EXPECT_EQ(main.sb1.PanelText(0), runs::NameOnlyCopyHint());
+  test_util::ScreenshotWhenDrawn(main.Handle(), "results_copy_lines");
+  pointAt(2);
+  EXPECT_EQ(main.sb1.PanelText(0), "");
+
+  ASSERT_TRUE(test_util::ClickCheckBoxUntil(main.List1.Handle(), 2,
+                                            [&] { return !main.List1.IsChecked(2); }));
+  const auto fixed = Answering({{"Question", MessageAnswer::Yes}, {"Information", MessageAnswer::Ok}},
+                               [&] { main.Button2.Click(); });
+  ASSERT_EQ(fixed.size(), 2u);
+  EXPECT_EQ(fixed[1].substr(0, 27), "2 alerts have been cleaned!");
+  EXPECT_FALSE(p_.files.Exists(known));
+  EXPECT_FALSE(p_.files.Exists(named));
+  EXPECT_TRUE(p_.files.FileExists(knownCopy));
+  EXPECT_TRUE(p_.files.FileExists(namedCopy));
+  EXPECT_EQ(main.List1.ItemText(2), lines[2]);
+  EXPECT_EQ(main.List1.ItemText(3), lines[3]);
 }
 
 TEST_F(DriveWindowTest, AbortThenNoScansAfterAll) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <set>
 
 #include "cli.h"
 #include "common/memory_views.h"
@@ -149,13 +150,11 @@ class ScanRun {
     bool aborted = quick.aborted;
     size_t filesLookedAt = 0;
     if (quick.fullDriveScanStarted) {
-      const std::string drives = o_.drives.empty()
-          ? runs::ListDrives(s_.Platform(), -1, platform::DriveType::Fixed)
-          : o_.drives;
       const runs::FullScanResult full = runs::FullDriveScan(
-          s_, {results_, log_, status_, prompts_, pump_, controls_}, drives);
+          s_, {results_, log_, status_, prompts_, pump_, controls_}, DrivesToSearch());
       aborted = aborted || full.aborted;
       filesLookedAt = full.files;
+      for (const size_t index : full.nameOnlyCopies) nameOnlyCopies_.insert(index);
     }
     PrintFindings();
     PrintProcesses(quick);
@@ -175,7 +174,7 @@ class ScanRun {
       return kError;
     }
     if (fixing && remaining_ > 0) {
-      ExplainMissingRights(s_, err_);
+      if (failed_ > 0) ExplainMissingRights(s_, err_);
       return kFound;
     }
     if (fixing) return kClean;
@@ -183,6 +182,16 @@ class ScanRun {
   }
 
  private:
+  // The drives given, or the fixed drives the window ticks: never the host's whole file
+  // system under Wine unless it is named.
+  std::string DrivesToSearch() {
+    if (!o_.drives.empty()) return o_.drives;
+    const std::vector<runs::OfferedDrive> offered = runs::OfferedDrives(s_.Platform());
+    for (const runs::OfferedDrive& drive : offered)
+      if (!drive.ticked) leftOut_.push_back(drive.root);
+    return runs::TickedDrives(offered);
+  }
+
   void PrintFindings() {
     for (const scan::Alert& alert : s_.Scan().Alerts) {
       if (alert.IsWalkDir) continue;  // the folder's own line stands for its subfolders
@@ -206,7 +215,9 @@ class ScanRun {
   // What is there of each finding after the fix: the system's word, not the fix's.
   void PrintOutcomes(const runs::FixResult& fix) {
     auto& files = s_.Platform().files;
-    for (const scan::Alert& alert : s_.Scan().Alerts) {
+    const scan::AlertList& alerts = s_.Scan().Alerts;
+    for (size_t i = 0; i < alerts.Size(); ++i) {
+      const scan::Alert& alert = alerts[i];
       if (alert.IsWalkDir) continue;
       if (!files.Exists(alert.Path)) {
         ++removed_;
@@ -214,6 +225,11 @@ class ScanRun {
         continue;
       }
       ++remaining_;
+      if (nameOnlyCopies_.count(i)) {
+        out_ << alert.Path << ": Not removed (a copy of a file found by its name only).\n";
+        continue;
+      }
+      ++failed_;
       bool atRestart = false;
       for (const std::string& path : fix.leftForRestart) atRestart = atRestart || path == alert.Path;
       out_ << alert.Path << (atRestart ? ": Not removed (removed when the computer restarts).\n"
@@ -229,9 +245,16 @@ class ScanRun {
          << "Database: " << s_.Database().DatabaseDate(s_.Catalog()) << "\n"
          << "Entries read: " << quick.entriesRead << "\n"
          << "Files found: " << files_ << "\n";
-    if (quick.fullDriveScanStarted)
+    if (quick.fullDriveScanStarted) {
+      for (const std::string& root : leftOut_)
+        out_ << "Not searched: " << root << " (under Wine the host's whole file system; name "
+             << "it in --drives to search it)\n";
       out_ << "Files compared: " << filesLookedAt << "\n"
            << "Copies found: " << copies_ << "\n";
+      if (!nameOnlyCopies_.empty())
+        out_ << "Copies of files found by name only (--fix leaves them): "
+             << nameOnlyCopies_.size() << "\n";
+    }
     if (const size_t skipped = s_.Scan().Skipped.Paths().size(); skipped > 0)
       out_ << "Skipped (ignore list): " << skipped << "\n";
     if (fixing) out_ << "Removed: " << removed_ << "\n" << "Not removed: " << remaining_ << "\n";
@@ -252,6 +275,11 @@ class ScanRun {
   runs::RecordedControls controls_;
   runs::RecordedOffers offers_;
   size_t files_ = 0, copies_ = 0, removed_ = 0, remaining_ = 0;
+  size_t failed_ = 0;  // of those remaining, the ones the fix tried to remove
+  // The alerts of copies whose original was found by its name alone: their lines stay
+  // unticked, so the fix leaves them.
+  std::set<size_t> nameOnlyCopies_;
+  std::vector<std::string> leftOut_;  // fixed drives not searched by default
 };
 
 }  // namespace

@@ -47,6 +47,11 @@ DriveType FakeFolders::GetDriveType(const std::string& root) {
   return it == drives_.end() ? DriveType::NoRootDir : it->second;
 }
 
+bool FakeFolders::IsHostRoot(const std::string& root) {
+  return std::any_of(hostRoots_.begin(), hostRoots_.end(),
+                     [&](const std::string& r) { return EqualsNoCase(r, root); });
+}
+
 std::vector<std::string> FakeFolders::AllFolders() const {
   std::vector<std::string> all = {windows_, system_, temp_};
   for (const auto& s : special_)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ class FakeFolders : public Folders {
   std::string SpecialFolder(int csidl) override;
   std::vector<std::string> LogicalDrives() override;
   DriveType GetDriveType(const std::string& root) override;
+  bool IsHostRoot(const std::string& root) override;
 
   void SetWindowsDirectory(std::string path) { windows_ = std::move(path); }
   void SetSystemDirectory(std::string path) { system_ = std::move(path); }
@@ -25,6 +27,11 @@ class FakeFolders : public Folders {
   // An empty path makes the folder one the system cannot provide.
   void SetSpecialFolder(int csidl, std::string path) { special_[csidl] = std::move(path); }
   void SetDrive(const std::string& root, DriveType type) { drives_[root] = type; }
+  // A fixed drive that stands for the host's whole file system, as Wine's Z: does.
+  void SetHostRoot(const std::string& root) {
+    drives_[root] = DriveType::Fixed;
+    hostRoots_.insert(root);
+  }
 
   // Every folder this machine names, so a test can create them in its file system.
   std::vector<std::string> AllFolders() const;
@@ -35,6 +42,7 @@ class FakeFolders : public Folders {
   std::string temp_ = "C:\\users\\tester\\Temp\\";
   std::map<int, std::string> special_;
   std::map<std::string, DriveType> drives_;
+  std::set<std::string> hostRoots_;
 };
 
 }  // namespace morvanta::platform::fake

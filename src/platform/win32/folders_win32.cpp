@@ -1,9 +1,12 @@
 #include "platform/win32/folders_win32.h"
 
+#include "platform/text.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/wide.h"
 
 #include <shlobj.h>
+
+#include <string_view>
 
 namespace morvanta::platform::win32 {
 namespace {
@@ -26,6 +29,31 @@ std::string GrowingText(Call call) {
     text.resize(length + 1);
   }
   return {};
+}
+
+// Text that Wine's own calls allocate on the process heap.
+template <class Char>
+struct ProcessHeapDeleter {
+  static Char* Invalid() noexcept { return nullptr; }
+  static void Close(Char* text) noexcept { ::HeapFree(::GetProcessHeap(), 0, text); }
+};
+template <class Char>
+using ProcessHeapText = UniqueHandle<Char*, ProcessHeapDeleter<Char>>;
+
+// Wine's exports that turn a Windows path into the host's path and back; Windows has none.
+using UnixFileNameCall = char*(CDECL*)(const wchar_t*);
+using DosFileNameCall = wchar_t*(CDECL*)(const char*);
+
+template <class Call>
+Call WineExport(const char* name) {
+  const HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
+  if (!kernel) return nullptr;
+  return reinterpret_cast<Call>(reinterpret_cast<void*>(::GetProcAddress(kernel, name)));
+}
+
+std::string WithBackslash(std::string root) {
+  if (root.empty() || root.back() != '\\') root += '\\';
+  return root;
 }
 
 }  // namespace
@@ -85,6 +113,21 @@ DriveType Win32Folders::GetDriveType(const std::string& root) {
     case DRIVE_RAMDISK: return DriveType::RamDisk;
     default: return DriveType::Unknown;
   }
+}
+
+bool Win32Folders::IsHostRoot(const std::string& root) {
+  static const auto unixFileName = WineExport<UnixFileNameCall>("wine_get_unix_file_name");
+  static const auto dosFileName = WineExport<DosFileNameCall>("wine_get_dos_file_name");
+  if (root.empty() || !unixFileName || !dosFileName) return false;
+  const std::string drive = WithBackslash(root);
+  // The drive Wine names for the host's "/" (the first, when several lead there) ...
+  const ProcessHeapText<wchar_t> dosRoot(dosFileName("/"));
+  if (dosRoot && EqualsNoCase(WithBackslash(Narrow(dosRoot.Get())), drive)) return true;
+  // ... or any other whose host path is nothing but slashes.
+  const ProcessHeapText<char> hostPath(unixFileName(Wide(drive).c_str()));
+  if (!hostPath) return false;
+  const std::string_view path = hostPath.Get();
+  return !path.empty() && path.find_first_not_of('/') == std::string_view::npos;
 }
 
 }  // namespace morvanta::platform::win32

@@ -13,6 +13,7 @@ class Win32Folders : public Folders {
   std::string SpecialFolder(int csidl) override;
   std::vector<std::string> LogicalDrives() override;
   DriveType GetDriveType(const std::string& root) override;
+  bool IsHostRoot(const std::string& root) override;
 };
 
 }  // namespace morvanta::platform::win32
