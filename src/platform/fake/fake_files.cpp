@@ -132,6 +132,10 @@ class FakeMapping : public MappedFile {
 FakeFiles::FakeFiles() : clock_(kDefaultClock) { AddDrive("C:"); }
 
 std::string FakeFiles::FullPath(const std::string& path) const {
+  return ThroughLinks(Lexical(path));
+}
+
+std::string FakeFiles::Lexical(const std::string& path) const {
   std::string p = path;
   std::replace(p.begin(), p.end(), '/', '\\');
   if (p.size() >= 2 && p[1] == ':') {
@@ -161,7 +165,7 @@ std::string FakeFiles::FullPath(const std::string& path) const {
   }
   std::string full = p.substr(0, 3);
   for (size_t i = 0; i < parts.size(); ++i) full += (i ? "\\" : "") + parts[i];
-  return ThroughLinks(full);
+  return full;
 }
 
 std::string FakeFiles::ThroughLinks(std::string full) const {
@@ -192,6 +196,21 @@ std::shared_ptr<FakeFiles::Node> FakeFiles::Find(const std::string& path) const 
   const char last = path.back();
   if ((last == '\\' || last == '/') && !it->second->directory) return nullptr;
   return it->second;
+}
+
+std::shared_ptr<FakeFiles::Node> FakeFiles::Opened(std::shared_ptr<Node> node) const {
+  for (int hops = 0; node && !node->directory && !node->linkTarget.empty(); ++hops) {
+    if (hops == 32) return nullptr;
+    auto it = nodes_.find(Key(FullPath(node->linkTarget)));
+    node = it == nodes_.end() ? nullptr : it->second;
+  }
+  return node;
+}
+
+const FakeFiles::Node& FakeFiles::Shown(const std::shared_ptr<Node>& node) const {
+  if (node->marked || node->linkTarget.empty()) return *node;
+  const auto target = Opened(node);
+  return target ? *target : *node;
 }
 
 std::shared_ptr<FakeFiles::Node> FakeFiles::FindParentFolder(const std::string& full) const {
@@ -252,6 +271,20 @@ void FakeFiles::MakeFolderLink(const std::string& link, const std::string& targe
   nodes_[Key(full)] = node;
 }
 
+void FakeFiles::MakeFileLink(const std::string& link, const std::string& target, bool marked) {
+  const std::string full = FullPath(link);
+  if (!CanName(full)) return;
+  MakeFolders(ParentOf(full));
+  auto node = std::make_shared<Node>();
+  node->path = full;
+  node->attributes = marked ? attr::Archive | attr::ReparsePoint : attr::Archive;
+  node->lastWrite = clock_;
+  node->linkTarget = FullPath(target);
+  node->marked = marked;
+  madeLinks_ = true;
+  nodes_[Key(full)] = node;
+}
+
 void FakeFiles::PutFile(const std::string& path, const std::string& content) {
   std::string full = FullPath(path);
   if (!CanName(full)) return;
@@ -287,8 +320,8 @@ std::optional<std::vector<DirEntry>> FakeFiles::List(const std::string& pattern)
   for (auto it = nodes_.lower_bound(prefix);
        it != nodes_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
     if (it->first.find('\\', prefix.size()) != std::string::npos) continue;
-    const Node& n = *it->second;
-    std::string name = NameOf(n.path);
+    const Node& n = Shown(it->second);
+    std::string name = NameOf(it->second->path);
     if (!MaskMatches(mask, name)) continue;
     entries.push_back({name, n.attributes, n.directory ? 0 : n.data.size(), n.lastWrite});
   }
@@ -299,7 +332,7 @@ std::optional<std::vector<DirEntry>> FakeFiles::List(const std::string& pattern)
 std::optional<uint32_t> FakeFiles::GetAttributes(const std::string& path) {
   auto node = Find(path);
   if (!node) return std::nullopt;
-  return node->attributes;
+  return Shown(node).attributes;
 }
 
 bool FakeFiles::SetAttributes(const std::string& path, uint32_t attributes) {
@@ -314,6 +347,8 @@ bool FakeFiles::SetAttributes(const std::string& path, uint32_t attributes) {
 
 bool FakeFiles::DeleteFile(const std::string& path) {
   auto node = Find(path);
+  // The system deletes an unmarked link's target: it cannot tell the link from the file.
+  if (node && !node->marked) node = Opened(node);
   if (!node || node->directory) return false;
   if (node->readers || node->writers || (node->attributes & attr::ReadOnly)) return false;
   nodes_.erase(Key(node->path));
@@ -384,7 +419,7 @@ bool FakeFiles::ReplaceFile(const std::string& from, const std::string& to) {
 }
 
 bool FakeFiles::CopyFile(const std::string& from, const std::string& to, bool failIfExists) {
-  auto source = Find(from);
+  auto source = Opened(Find(from));
   if (!source || source->directory) return false;
   std::string target = FullPath(to);
   auto existing = Find(target);
@@ -399,13 +434,43 @@ bool FakeFiles::CopyFile(const std::string& from, const std::string& to, bool fa
   return true;
 }
 
-bool FakeFiles::DeleteAtRestart(const std::string& path) {
-  if (!administrator_) {
-    lastError_ = kAccessDenied;
-    return false;
+Removal FakeFiles::Remove(const std::string& path, WhenHeld held) {
+  using Outcome = Removal::Outcome;
+  const auto refused = [](Outcome outcome, std::string reason) {
+    Removal removal;
+    removal.outcome = outcome;
+    removal.reason = std::move(reason);
+    return removal;
+  };
+  const std::string full = Lexical(path);
+  // Every folder from the root down, and the name itself: no link followed, none passed.
+  std::shared_ptr<Node> node;
+  for (size_t end = full.find('\\', 3);; end = full.find('\\', end + 1)) {
+    const std::string part = end == std::string::npos ? full : full.substr(0, end);
+    auto it = nodes_.find(Key(part));
+    if (it == nodes_.end()) return refused(Outcome::NotFound, "");
+    const Node& n = *it->second;
+    if (!n.linkTarget.empty() && n.marked)
+      return refused(Outcome::LeadsElsewhere, end == std::string::npos ? "it is a link" : part + " is a link");
+    if (end == std::string::npos) {
+      node = it->second;
+      break;
+    }
   }
-  restartDeletes_.push_back(FullPath(path));
-  return true;
+  // What the name opens must be the name itself.
+  const auto opened = Opened(node);
+  if (!opened) return refused(Outcome::NotFound, "");
+  if (!EqualsNoCase(opened->path, full)) return refused(Outcome::LeadsElsewhere, "it opens " + opened->path);
+  if (IsDriveRoot(full)) return refused(Outcome::Denied, kAccessDenied);
+  if (node->directory && HasChildren(full)) return refused(Outcome::NotEmpty, kNotEmpty);
+  if (node->readers || node->writers) {
+    if (held == WhenHeld::Fail) return refused(Outcome::InUse, kInUse);
+    if (!administrator_) return refused(Outcome::InUse, kAccessDenied);
+    restartDeletes_.push_back(full);
+    return refused(Outcome::LeftForRestart, kInUse);
+  }
+  nodes_.erase(Key(full));
+  return refused(Outcome::Removed, "");
 }
 
 void FakeFiles::ForgetRestartDelete(const std::string& path) {
@@ -417,7 +482,7 @@ void FakeFiles::ForgetRestartDelete(const std::string& path) {
 
 std::unique_ptr<File> FakeFiles::Open(const std::string& path, OpenMode mode) {
   std::string full = FullPath(path);
-  auto node = Find(path);
+  auto node = Opened(Find(path));
   lastError_ = kAccessDenied;
   if (node && node->directory) return nullptr;
   lastError_ = kNotFound;
@@ -446,7 +511,7 @@ std::unique_ptr<File> FakeFiles::Open(const std::string& path, OpenMode mode) {
 }
 
 std::unique_ptr<MappedFile> FakeFiles::MapReadOnly(const std::string& path) {
-  auto node = Find(path);
+  auto node = Opened(Find(path));
   if (!node || node->directory || node->data.empty()) return nullptr;
   return std::make_unique<FakeMapping>(node);
 }
@@ -454,7 +519,7 @@ std::unique_ptr<MappedFile> FakeFiles::MapReadOnly(const std::string& path) {
 std::optional<FileTime> FakeFiles::LastWriteTime(const std::string& path) {
   auto node = Find(path);
   if (!node) return std::nullopt;
-  return node->lastWrite;
+  return Shown(node).lastWrite;
 }
 
 std::optional<uint32_t> FakeFiles::ToLocalDosDateTime(FileTime time) {
