@@ -35,7 +35,8 @@ class Win32Machine : public Machine {
   }
   ~Win32Machine() override {
     // Before the scratch folder: deleting a host's link by its name deletes its target.
-    for (const std::string& link : fileLinks_) RemoveFileLink(link);
+    const std::vector<std::string> links = fileLinks_;  // RemoveFileLink takes each off
+    for (const std::string& link : links) RemoveFileLink(link);
     RemoveScratch();
   }
   platform::Platform Get() override { return real_.Get(); }
@@ -162,10 +163,20 @@ bool OnWine() { return !UnixPathOf("C:\\").empty(); }
 
 // Wine removes a Unix symbolic link neither as a folder nor as a file: asked to, it removes
 // the folder or file the link leads to. The host's "rm" removes the link, not following it.
+// A link whose target is gone is not seen at all, so the end of "rm" is told by a file of
+// our own that it removes after the link.
 bool RemoveHostSymlink(const std::string& link) {
   const std::string unix = UnixPathOf(link);
   if (unix.empty() || !Exists("Z:\\bin\\rm")) return false;
-  return RunHostProgram("Z:\\bin\\rm -f \"" + unix + "\"", [&] { return !Exists(link); });
+  const std::string marker = link + ".unlinking";
+  HANDLE made = ::CreateFileW(LongPath(marker).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (made == INVALID_HANDLE_VALUE) return false;
+  ::CloseHandle(made);
+  const std::string unixMarker = UnixPathOf(marker);
+  return RunHostProgram("Z:\\bin\\rm -f \"" + unix + "\" \"" + unixMarker + "\"",
+                        [&] { return !Exists(marker); }) &&
+         !Exists(link);
 }
 
 }  // namespace
