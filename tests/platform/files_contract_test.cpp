@@ -273,7 +273,8 @@ TEST_P(FilesContract, NothingIsRemovedThroughALink) {
     ASSERT_TRUE(f.CreateDirectory(M().ScratchPath(folder)));
   ASSERT_TRUE(f.WriteAll(M().ScratchPath("victim\\precious.exe"), "the user's program"));
   ASSERT_TRUE(f.WriteAll(M().ScratchPath("victim\\inner\\x.txt"), "the user's file"));
-  ASSERT_TRUE(M().MakeFileLink(M().ScratchPath("bad\\flink.exe"), M().ScratchPath("victim\\precious.exe")));
+  ASSERT_TRUE(M().MakeFileLink(M().ScratchPath("bad\\flink.exe"),
+                               M().ScratchPath("victim\\precious.exe")));
   ASSERT_TRUE(M().MakeFolderLink(M().ScratchPath("bad\\dlink"), M().ScratchPath("victim\\inner")));
   ASSERT_TRUE(M().MakeFolderLink(M().ScratchPath("bad\\elink"), M().ScratchPath("victim\\empty")));
   // What the link leads to is read through it, as the scan reads it.
@@ -307,7 +308,8 @@ TEST_P(FilesContract, NothingIsRemovedThroughALink) {
   EXPECT_TRUE(f.DirectoryExists(M().ScratchPath("victim\\empty")));
   // Held by another program, a link is not left for the restart either.
   auto holder = f.Open(M().ScratchPath("victim\\precious.exe"), OpenMode::Read);
-  const platform::Removal held = f.Remove(M().ScratchPath("bad\\flink.exe"), platform::WhenHeld::AtRestart);
+  const platform::Removal held =
+      f.Remove(M().ScratchPath("bad\\flink.exe"), platform::WhenHeld::AtRestart);
   EXPECT_EQ(held.outcome, platform::Removal::Outcome::LeadsElsewhere) << held.reason;
   EXPECT_FALSE(MarkedForRestart(M(), M().ScratchPath("bad\\flink.exe")));
   EXPECT_FALSE(MarkedForRestart(M(), M().ScratchPath("victim\\precious.exe")));

@@ -65,7 +65,8 @@ TEST_P(FixThroughLinksOnMachine, WhatALinkLeadsToStaysAndTheFixSaysWhy) {
        {"victim", "badfolder"},
        {{"victim\\vfile.txt", "the user's file"}, {"badfolder\\worm.exe", "worm"}},
        [](testing::Machine& m) {
-         return m.MakeFileLink(m.ScratchPath("badfolder\\flink.txt"), m.ScratchPath("victim\\vfile.txt"));
+         return m.MakeFileLink(m.ScratchPath("badfolder\\flink.txt"),
+                               m.ScratchPath("victim\\vfile.txt"));
        },
        {"[Worm.Dir]:@\\badfolder\\\\"},
        nullptr,
@@ -79,7 +80,8 @@ TEST_P(FixThroughLinksOnMachine, WhatALinkLeadsToStaysAndTheFixSaysWhy) {
        {"victim2", "plant"},
        {{"victim2\\precious.exe", "the user's program"}},
        [](testing::Machine& m) {
-         return m.MakeFileLink(m.ScratchPath("plant\\evil.exe"), m.ScratchPath("victim2\\precious.exe"));
+         return m.MakeFileLink(m.ScratchPath("plant\\evil.exe"),
+                               m.ScratchPath("victim2\\precious.exe"));
        },
        {"/0/[Worm.Link]:@\\plant\\evil.exe"},
        nullptr,
@@ -114,8 +116,10 @@ TEST_P(FixThroughLinksOnMachine, WhatALinkLeadsToStaysAndTheFixSaysWhy) {
   for (const Scenario& s : scenarios) {
     SCOPED_TRACE(s.name);
     auto p = P();
-    for (const auto& folder : s.folders) ASSERT_TRUE(p.files.CreateDirectory(M().ScratchPath(folder))) << folder;
-    for (const auto& [path, content] : s.files) ASSERT_TRUE(p.files.WriteAll(M().ScratchPath(path), content));
+    for (const auto& folder : s.folders)
+      ASSERT_TRUE(p.files.CreateDirectory(M().ScratchPath(folder))) << folder;
+    for (const auto& [path, content] : s.files)
+      ASSERT_TRUE(p.files.WriteAll(M().ScratchPath(path), content)) << path;
     if (s.before) {
       ASSERT_TRUE(s.before(M()));
     }
@@ -169,8 +173,9 @@ TEST_P(FixThroughLinksOnMachine, AFolderLinkInAFlaggedFolderIsLeftWithWhatItLead
   EXPECT_TRUE(result.leftForRestart.empty());
   EXPECT_EQ(WhyLeft(page, result, M().ScratchPath("flagged\\sub\\x.dat")),
             kLeadsElsewhere + M().ScratchPath("flagged\\sub") + " is a link");
-  EXPECT_EQ(WhyLeft(page, result, M().ScratchPath("flagged\\sub")), std::string(kLeadsElsewhere) + "it is a link");
-  EXPECT_EQ(WhyLeft(page, result, M().ScratchPath("flagged\\toempty")), std::string(kLeadsElsewhere) + "it is a link");
+  const std::string itself = std::string(kLeadsElsewhere) + "it is a link";
+  EXPECT_EQ(WhyLeft(page, result, M().ScratchPath("flagged\\sub")), itself);
+  EXPECT_EQ(WhyLeft(page, result, M().ScratchPath("flagged\\toempty")), itself);
   EXPECT_TRUE(page.Logged(": Cannot remove directory " + M().ScratchPath("flagged")));
   EXPECT_EQ(result.foldersLeft, 3u);  // the two links, and the folder holding them
   EXPECT_TRUE(M().RemoveFolderLink(M().ScratchPath("flagged\\sub")));

@@ -436,7 +436,7 @@ bool FakeFiles::CopyFile(const std::string& from, const std::string& to, bool fa
 
 Removal FakeFiles::Remove(const std::string& path, WhenHeld held) {
   using Outcome = Removal::Outcome;
-  const auto refused = [](Outcome outcome, std::string reason) {
+  const auto result = [](Outcome outcome, std::string reason) {
     Removal removal;
     removal.outcome = outcome;
     removal.reason = std::move(reason);
@@ -448,10 +448,12 @@ Removal FakeFiles::Remove(const std::string& path, WhenHeld held) {
   for (size_t end = full.find('\\', 3);; end = full.find('\\', end + 1)) {
     const std::string part = end == std::string::npos ? full : full.substr(0, end);
     auto it = nodes_.find(Key(part));
-    if (it == nodes_.end()) return refused(Outcome::NotFound, "");
+    if (it == nodes_.end()) return result(Outcome::NotFound, "");
     const Node& n = *it->second;
-    if (!n.linkTarget.empty() && n.marked)
-      return refused(Outcome::LeadsElsewhere, end == std::string::npos ? "it is a link" : part + " is a link");
+    if (!n.linkTarget.empty() && n.marked) {
+      return result(Outcome::LeadsElsewhere,
+                     end == std::string::npos ? "it is a link" : part + " is a link");
+    }
     if (end == std::string::npos) {
       node = it->second;
       break;
@@ -459,18 +461,19 @@ Removal FakeFiles::Remove(const std::string& path, WhenHeld held) {
   }
   // What the name opens must be the name itself.
   const auto opened = Opened(node);
-  if (!opened) return refused(Outcome::NotFound, "");
-  if (!EqualsNoCase(opened->path, full)) return refused(Outcome::LeadsElsewhere, "it opens " + opened->path);
-  if (IsDriveRoot(full)) return refused(Outcome::Denied, kAccessDenied);
-  if (node->directory && HasChildren(full)) return refused(Outcome::NotEmpty, kNotEmpty);
+  if (!opened) return result(Outcome::NotFound, "");
+  if (!EqualsNoCase(opened->path, full))
+    return result(Outcome::LeadsElsewhere, "it opens " + opened->path);
+  if (IsDriveRoot(full)) return result(Outcome::Denied, kAccessDenied);
+  if (node->directory && HasChildren(full)) return result(Outcome::NotEmpty, kNotEmpty);
   if (node->readers || node->writers) {
-    if (held == WhenHeld::Fail) return refused(Outcome::InUse, kInUse);
-    if (!administrator_) return refused(Outcome::InUse, kAccessDenied);
+    if (held == WhenHeld::Fail) return result(Outcome::InUse, kInUse);
+    if (!administrator_) return result(Outcome::InUse, kAccessDenied);
     restartDeletes_.push_back(full);
-    return refused(Outcome::LeftForRestart, kInUse);
+    return result(Outcome::LeftForRestart, kInUse);
   }
   nodes_.erase(Key(full));
-  return refused(Outcome::Removed, "");
+  return result(Outcome::Removed, "");
 }
 
 void FakeFiles::ForgetRestartDelete(const std::string& path) {
