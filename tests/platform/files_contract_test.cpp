@@ -533,9 +533,34 @@ TEST_P(FilesContract, PathsBeyondMaxPathWorkLikeShortOnes) {
   ASSERT_TRUE(f.CreateDirectory(folder + "\\sub"));
   EXPECT_TRUE(f.RemoveDirectory(folder + "\\sub"));
   EXPECT_TRUE(f.DeleteFile(moved));
-  EXPECT_TRUE(f.DeleteFile(path));
+  // The fix's removal looks at what the handle opened, by a path as long.
+  ASSERT_TRUE(f.SetAttributes(path, attr::ReadOnly));
+  const platform::Removal removal = f.Remove(path, platform::WhenHeld::Fail);
+  EXPECT_EQ(removal.outcome, platform::Removal::Outcome::Removed) << removal.reason;
   EXPECT_FALSE(f.Exists(path));
-  EXPECT_TRUE(f.RemoveDirectory(folder));
+  const platform::Removal folderRemoval = f.Remove(folder, platform::WhenHeld::Fail);
+  EXPECT_EQ(folderRemoval.outcome, platform::Removal::Outcome::Removed) << folderRemoval.reason;
+  EXPECT_FALSE(f.Exists(folder));
+}
+
+// Far down, where Wine gives no final path of the handle, a link is still told apart.
+TEST_P(FilesContract, ALinkBeyondMaxPathIsNotRemovedEither) {
+  auto& f = P().files;
+  const std::string victim = M().ScratchPath("victim.exe");
+  const std::string deep = PathOfUnits(M().Scratch(), 400, "link.exe");
+  const std::string plain = platform::FolderPart(deep) + "\\plain.exe";
+  ASSERT_TRUE(MakeParents(f, M().Scratch(), deep));
+  ASSERT_TRUE(f.WriteAll(victim, "the user's program"));
+  ASSERT_TRUE(f.WriteAll(plain, "a worm far down"));
+  ASSERT_TRUE(M().MakeFileLink(deep, victim));
+  const platform::Removal removal = f.Remove(deep, platform::WhenHeld::Fail);
+  EXPECT_EQ(removal.outcome, platform::Removal::Outcome::LeadsElsewhere) << removal.reason;
+  EXPECT_TRUE(removal.reason == "it is a link" || EqualsNoCase(removal.reason, "it opens " + victim))
+      << removal.reason;
+  EXPECT_EQ(Text(f.ReadAll(victim)), "the user's program");
+  const platform::Removal plainRemoval = f.Remove(plain, platform::WhenHeld::Fail);
+  EXPECT_EQ(plainRemoval.outcome, platform::Removal::Outcome::Removed) << plainRemoval.reason;
+  EXPECT_TRUE(M().RemoveFileLink(deep));
 }
 
 TEST_P(FilesContract, RefusesNamesTheSystemCannotHold) {

@@ -1,7 +1,9 @@
 // Files::Remove: the look at every folder on the way, then the file opened without following
 // a link, checked by what its handle says, and deleted through that handle.
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/text.h"
 #include "platform/win32/error_text.h"
@@ -93,6 +95,43 @@ std::optional<std::wstring> FirstLinkOnTheWay(const std::wstring& path) {
   return std::nullopt;
 }
 
+// The path of what the handle opened, as the system spells it.
+std::optional<std::wstring> FinalPath(HANDLE file) {
+  constexpr size_t kLongest = 32767 + 8;  // "\\?\UNC\" and the longest path
+  std::wstring final(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = ::GetFinalPathNameByHandleW(
+        file, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length > 0 && length < final.size()) {
+      final.resize(length);
+      return final;
+    }
+    // Windows gives the size it needs; Wine only says that there is more.
+    const bool more = length >= final.size() || ::GetLastError() == ERROR_MORE_DATA;
+    if (!more || final.size() >= kLongest) return std::nullopt;
+    final.assign(std::min<size_t>(std::max<size_t>(length + 1, final.size() * 2), kLongest), L'\0');
+  }
+}
+
+// Wine gives no final path beyond about MAX_PATH characters. The same is told by the path
+// within the drive the handle's file is on and that drive's serial number: "C:" and the path
+// when the drive is the one asked for. Nothing for other paths.
+std::optional<std::wstring> PathWithinDrive(HANDLE file, const std::wstring& expected) {
+  if (RootLength(expected) != 3 || expected[1] != L':') return std::nullopt;
+  const std::wstring root = expected.substr(0, 3);
+  DWORD serial = 0;
+  BY_HANDLE_FILE_INFORMATION information = {};
+  if (!::GetVolumeInformationW(root.c_str(), nullptr, 0, &serial, nullptr, nullptr, nullptr, 0) ||
+      !::GetFileInformationByHandle(file, &information) ||
+      information.dwVolumeSerialNumber != serial)
+    return std::nullopt;
+  std::vector<char> buffer(sizeof(FILE_NAME_INFO) + 32768 * sizeof(wchar_t));
+  auto* name = reinterpret_cast<FILE_NAME_INFO*>(buffer.data());
+  if (!::GetFileInformationByHandleEx(file, FileNameInfo, name, static_cast<DWORD>(buffer.size())))
+    return std::nullopt;
+  return root.substr(0, 2) + std::wstring(name->FileName, name->FileNameLength / sizeof(wchar_t));
+}
+
 // Why what the handle opened is not the name asked for; nothing when it is. Windows opens a
 // link itself here and marks it; Wine follows a host's symbolic link whatever it is asked,
 // and shows no mark, so its final path is what tells.
@@ -101,18 +140,13 @@ std::optional<std::string> WhereItLeads(HANDLE file, const std::wstring& expecte
   if (::GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof tag) &&
       (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
     return "it is a link";
-  std::wstring final(MAX_PATH, L'\0');
-  DWORD length = ::GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()),
-                                             FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-  if (length >= final.size()) {
-    final.assign(length, L'\0');
-    length = ::GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()),
-                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  std::optional<std::wstring> final = FinalPath(file);
+  if (!final) {
+    const DWORD error = ::GetLastError();
+    final = PathWithinDrive(file, expected);
+    if (!final) return "where it leads cannot be told (" + ErrorText(error) + ")";
   }
-  if (length == 0 || length >= final.size())
-    return "where it leads cannot be told (" + ErrorText(::GetLastError()) + ")";
-  final.resize(length);
-  const std::string opened = Narrow(Plain(final));
+  const std::string opened = Narrow(Plain(*final));
   if (EqualsNoCase(opened, Narrow(expected))) return std::nullopt;
   return "it opens " + opened;
 }
