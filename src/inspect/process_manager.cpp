@@ -7,6 +7,16 @@ namespace morvanta::inspect {
 
 using common::Msg;
 
+namespace {
+
+std::string Why(const platform::Removal& removal) {
+  if (removal.outcome == platform::Removal::Outcome::LeadsElsewhere)
+    return "the path leads elsewhere: " + removal.reason;
+  return removal.reason;
+}
+
+}  // namespace
+
 std::vector<RunningProcess> ListRunningProcesses(platform::Processes& processes) {
   std::vector<RunningProcess> list;
   auto snapshot = processes.Snapshot();
@@ -55,9 +65,11 @@ void ProcessPage::EndTask(bool deleteFiles) {
     // lists say of its folder.
     remedy::EndProcessesOf(p_.processes, path, scan::IgnoredPaths());
     if (!deleteFiles || !IsFilePresent(p_.files, path)) continue;
-    if (p_.files.DeleteFile(path)) continue;
+    // Never through a link: a path that leads elsewhere now is left, and says so.
+    const platform::Removal removal = p_.files.Remove(path, platform::WhenHeld::Fail);
+    if (removal.Gone()) continue;
     views_.prompts.Tell({common::PromptKind::UrgentError, Msg::CannotDeleteProcess,
-                         catalog_.Text(Msg::CannotDeleteProcess) + path});
+                         catalog_.Text(Msg::CannotDeleteProcess) + path + " (" + Why(removal) + ")"});
   }
   Refresh();
 }

@@ -44,8 +44,9 @@ class ProcessPage {
   // `Button12Click`: rebuilds the list from the present image files, rewrites the label
   // and, while a report is written, its "Running processes" section.
   void Refresh();
-  // `Button11Click`: after a Yes, ends every process of each ticked row's file and,
-  // with `deleteFiles`, deletes the row's file; then refreshes.
+  // `Button11Click`: after a Yes, ends every process of each ticked row's file and, with
+  // `deleteFiles`, deletes the row's file (never through a link; a file left is named with
+  // the reason); then refreshes.
   void EndTask(bool deleteFiles);
 
   const std::vector<std::string>& Paths() const { return paths_; }

@@ -53,6 +53,35 @@ class File {
   virtual uint64_t Size() = 0;
 };
 
+// What became of a removal (Files::Remove), with the words that say why.
+struct Removal {
+  enum class Outcome {
+    Removed,         // it was there and is gone now
+    NotFound,        // nothing is there by that name
+    LeadsElsewhere,  // a folder on the way, or the name itself, is a link, or what the name
+                     // opens is another file: nothing was touched
+    InUse,           // another program holds it
+    Denied,          // the system refused
+    NotEmpty,        // a folder with something in it
+    LeftForRestart,  // held: the system deletes it when it next starts
+    Failed,          // anything else
+  };
+  Outcome outcome = Outcome::Failed;
+  // Why it is not removed: the link or the file it leads to, or the system's words. Empty
+  // for Removed and NotFound.
+  std::string reason;
+  // Other names the removed file still has (hard links): they keep its content.
+  uint32_t otherNames = 0;
+
+  bool Gone() const { return outcome == Outcome::Removed || outcome == Outcome::NotFound; }
+};
+
+// What Files::Remove does with a file another program holds.
+enum class WhenHeld {
+  Fail,       // InUse
+  AtRestart,  // has the system delete it when it next starts (administrator rights)
+};
+
 // A read-only view of a whole file.
 class MappedFile {
  public:
@@ -81,9 +110,16 @@ class Files {
   // none). When it fails (the target is open, read-only, or a folder) both stay as they were.
   virtual bool ReplaceFile(const std::string& from, const std::string& to) = 0;
   virtual bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) = 0;
-  // Has the system delete the file when it next starts, before any program can hold it.
-  // Needs administrator rights; false when the system refused.
-  virtual bool DeleteAtRestart(const std::string& path) = 0;
+  // Deletes a file, or an empty folder, never through a link: every folder from the drive
+  // root down and the name itself must be no link (junction, symbolic link, mount point),
+  // and the file is opened without following one, taken only when what the handle opened
+  // has the path asked for (without regard to case), and deleted through that handle, so
+  // nothing swapped in after the look is reached. A file with other names (hard links)
+  // loses this name only; its content stays under the others. A read-only file is made
+  // writable first, unless other names share that attribute. Held by another program and
+  // `held` AtRestart, it is left for the system to delete when it next starts, the path
+  // checked as before; the system does that by name, before any program runs.
+  virtual Removal Remove(const std::string& path, WhenHeld held) = 0;
 
   virtual std::unique_ptr<File> Open(const std::string& path, OpenMode mode) = 0;
   // Opens the file (made when missing) for reading by this handle alone: every other open

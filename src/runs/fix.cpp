@@ -106,12 +106,11 @@ class Fix {
     v_.pump.ProcessPendingMessages();
     const bool locked = platform::Contains(platform::AsciiLower(alert.ThreatName), "lock:");
     const bool wasPresent = scan::IsFilePresent(p_.files, alert.Path);
-    // A path that became a link since the scan would delete what it leads to now.
-    const bool elsewhere = wasPresent && !locked && LeadsElsewhere(alert, /*itself=*/true);
+    std::optional<platform::Removal> removal;
     if (wasPresent) {
       CheckAbort();
       // A locked file was found by a name pattern: it is never ended or deleted.
-      if (!locked && !elsewhere) Delete(alert.Path);
+      if (!locked) removal = Delete(alert.Path);
     }
     std::optional<size_t> logLine;
     if (s_.logUploadWanted) {
@@ -121,86 +120,81 @@ class Fix {
         logLine.reset();
       }
     }
-    if (wasPresent && (locked || elsewhere || scan::IsFilePresent(p_.files, alert.Path))) {
-      Failed(alert, locked ? Why::Locked : elsewhere ? Why::LeadsElsewhere : Why::Held, logLine);
+    if (wasPresent && (locked || !removal->Gone() || scan::IsFilePresent(p_.files, alert.Path))) {
+      Failed(alert, removal, logLine);
       return;
     }
     stopwatch_.Stop();
     ++result_.cleaned;
     SetLine(alert, CleanLine(s_.Catalog(), stopwatch_.Seconds(), p_.system.DecimalSeparator()));
     v_.log.AddLine(time_ + Msg(Msg::FileCleanedLine) + alert.Path);
+    if (removal && removal->otherNames > 0)
+      v_.log.AddLine(time_ + ": This name only, its content stays under " +
+                     std::to_string(removal->otherNames) + " other name(s) " + alert.Path);
     if (logLine && s_.logUploadWanted) s_.ScanLog().AppendTo(*logLine, "Ok;");
   }
 
+  // Whether another try can go better: what holds the file may let go once its process ends.
+  static bool MayLetGo(const platform::Removal& removal) {
+    using Outcome = platform::Removal::Outcome;
+    return removal.outcome == Outcome::InUse || removal.outcome == Outcome::Denied ||
+           removal.outcome == Outcome::Failed;
+  }
+
   // Ends its processes, deletes it and the startup values that name it, and tries again
-  // until it is gone or the stopwatch passes the retry time.
-  void Delete(const std::string& path) {
+  // until it is gone or the stopwatch passes the retry time; then leaves it for the next
+  // start. Each try looks again at where the path leads: one that leads elsewhere is left.
+  platform::Removal Delete(const std::string& path) {
     remedy::EndProcessesOf(p_.processes, path, scan_.Ignored);
     v_.pump.ProcessPendingMessages();
-    p_.files.SetAttributes(path, 0);
-    p_.files.DeleteFile(path);
+    platform::Removal removal = p_.files.Remove(path, platform::WhenHeld::Fail);
     remedy::DeleteRegBaseValues(p_.files, p_.registry, regBase_, path, s_.Ignore());
-    bool exists = true;
-    do {
+    while (MayLetGo(removal)) {
       remedy::EndProcessesOf(p_.processes, path, scan_.Ignored);
       v_.pump.ProcessPendingMessages();
-      p_.files.SetAttributes(path, 0);
-      p_.files.DeleteFile(path);
-      exists = p_.files.Exists(path);
       CheckAbort();
-      if (stopwatch_.Seconds() > kCleanRetrySeconds) break;
+      if (stopwatch_.Seconds() > kCleanRetrySeconds) {
+        // What holds it now lets go when the system starts again; nothing runs that early.
+        return p_.files.Remove(path, platform::WhenHeld::AtRestart);
+      }
       // A file in use lets go when its process has ended; no need to spin meanwhile.
-      if (exists) p_.system.Sleep(10);
-    } while (exists);
-  }
-
-  // Whether the path, or a folder between it and the flagged folder it was found in, is a
-  // link now (a junction, symbolic link or mount point): the scan saw no link there, so
-  // one that is there now was put in since, and deleting through it would reach elsewhere.
-  // A folder's own link is no danger: removing it removes the link only.
-  bool LeadsElsewhere(const scan::Alert& alert, bool itself) {
-    const auto isLink = [&](const std::string& path) {
-      const auto attributes = p_.files.GetAttributes(path);
-      return attributes && (*attributes & platform::attr::ReparsePoint);
-    };
-    if (itself && isLink(alert.Path)) return true;
-    if (!alert.IsWalkFile && !alert.IsWalkDir) return false;
-    std::string folder = alert.Path;
-    for (;;) {
-      const size_t slash = folder.find_last_of('\\');
-      if (slash == std::string::npos || slash < 3) return false;  // the root
-      folder.resize(slash);
-      if (isLink(folder)) return true;
-      auto index = scan_.Alerts.IndexOf(folder);
-      if (!index) index = scan_.Alerts.IndexOf(folder + "\\");
-      if (!index || scan_.Alerts[*index].IsScanDir) return false;
+      p_.system.Sleep(10);
+      removal = p_.files.Remove(path, platform::WhenHeld::Fail);
     }
+    return removal;
   }
 
-  enum class Why { Held, Locked, LeadsElsewhere };
-
-  void Failed(const scan::Alert& alert, Why why, const std::optional<size_t>& logLine) {
+  void Failed(const scan::Alert& alert, const std::optional<platform::Removal>& removal,
+              const std::optional<size_t>& logLine) {
+    using Outcome = platform::Removal::Outcome;
     stopwatch_.Stop();
     ++result_.failed;
     SetLine(alert, "[Err] " + alert.Path);
     v_.log.AddLine(time_ + Msg(Msg::CannotCleanFileLine));
-    if (why == Why::Held) {
-      // What holds it now lets go when the system starts again; nothing runs that early.
-      if (p_.files.DeleteAtRestart(alert.Path)) {
-        result_.leftForRestart.push_back(alert.Path);
-        v_.log.AddLine(time_ + ": File will be removed when the computer restarts " + alert.Path);
-      } else {
-        v_.log.AddLine(time_ + ": Cannot have the file removed at restart (" +
-                       p_.files.LastErrorText() + ") " + alert.Path);
-      }
-    } else if (why == Why::LeadsElsewhere) {
-      v_.log.AddLine(time_ + ": Not removed, the path leads elsewhere since the scan " + alert.Path);
+    if (!removal) {
+      // Locked: found by a name pattern, never deleted.
+    } else if (removal->outcome == Outcome::LeftForRestart) {
+      result_.leftForRestart.push_back(alert.Path);
+      v_.log.AddLine(time_ + ": File will be removed when the computer restarts " + alert.Path);
+    } else if (removal->outcome == Outcome::LeadsElsewhere) {
+      LeftAsLink(alert.Path, removal->reason);
+    } else {
+      v_.log.AddLine(time_ + ": Cannot have the file removed at restart (" + removal->reason + ") " +
+                     alert.Path);
     }
     if (logLine && s_.logUploadWanted)
-      s_.ScanLog().AppendTo(*logLine, why == Why::Locked ? "Locked_Err;" : "Err;");
+      s_.ScanLog().AppendTo(*logLine, removal ? "Err;" : "Locked_Err;");
     v_.prompts.Tell({PromptKind::UrgentError, Msg::CannotCleanFile,
                      Msg(Msg::CannotCleanFile) + alert.Path + Msg(Msg::DeleteManually)});
     remedy::DeleteRegBaseValues(p_.files, p_.registry, regBase_, alert.Path, s_.Ignore());
+  }
+
+  // Removing it would have reached through a link (put in since the scan, or one the scan
+  // could not see): nothing is deleted there, now or at the next start.
+  void LeftAsLink(const std::string& path, const std::string& reason) {
+    const std::string why = "the path leads elsewhere: " + reason;
+    result_.notRemoved.push_back({path, why});
+    v_.log.AddLine(time_ + ": Not removed, " + why + " " + path);
   }
 
   // Backwards: the scans add a folder before what lies in it, so the deepest go first.
@@ -218,13 +212,16 @@ class Fix {
         continue;
       }
       const bool ownLine = alert.IsScanDir && alert.LineIndex != -1;
-      if (!LeadsElsewhere(alert, /*itself=*/false) && p_.files.RemoveDirectory(alert.Path)) {
+      const platform::Removal removal = p_.files.Remove(alert.Path, platform::WhenHeld::Fail);
+      if (removal.outcome == platform::Removal::Outcome::Removed) {
         ++result_.cleaned;
         v_.log.AddLine(time_ + Msg(Msg::DirectoryRemovedLine) + alert.Path);
         if (ownLine) SetLine(alert, Msg(Msg::CleanRow));
       } else {
         ++result_.foldersLeft;
         v_.log.AddLine(time_ + Msg(Msg::CannotRemoveDirectoryLine) + alert.Path);
+        if (removal.outcome == platform::Removal::Outcome::LeadsElsewhere)
+          LeftAsLink(alert.Path, removal.reason);
         if (ownLine) SetLine(alert, "Err...");
       }
     }

@@ -26,11 +26,19 @@ struct FixViews {
   ScanOffers& offers;  // the log upload after the summary
 };
 
+// A file or folder the fix left, and why, where that is more than "held".
+struct NotRemoved {
+  std::string path;
+  std::string why;  // "the path leads elsewhere: C:\x is a link"
+};
+
 struct FixResult {
   size_t cleaned = 0;  // files and folders removed (a file already gone counts)
   size_t failed = 0;   // files that stayed: locked, or not removable within the retry time
   // Of those, the ones the system deletes when it next starts.
   std::vector<std::string> leftForRestart;
+  // Files and folders left because removing them would have reached through a link.
+  std::vector<NotRemoved> notRemoved;
   size_t foldersLeft = 0;  // infected folders that could not be removed
   bool aborted = false;
 };

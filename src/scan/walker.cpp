@@ -96,7 +96,7 @@ bool FlagFolderContents(platform::Platform& platform, ScanSession& session, comm
       continue;
     }
     session.Alerts.AddAlert(sub, threatName, "", -1, false, true, false, false);
-    // A link is flagged itself (removing it removes the link only), never entered.
+    // A link is flagged itself, never entered (nor removed: the fix acts on no link).
     if (entry.attributes & platform::attr::ReparsePoint) continue;
     if (auto child = OpenLevel(platform, sub)) stack.push_back(std::move(*child));
   }

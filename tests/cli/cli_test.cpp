@@ -121,6 +121,22 @@ TEST_F(CliCommands, ScanFixRemovesWhatWasFoundAndExitsByWhatRemains) {
   EXPECT_EQ(Cli({"scan", "--fix"}), kClean);
 }
 
+TEST_F(CliCommands, ScanFixLeavesWhatALinkLeadsToAndSaysWhy) {
+  fake.files.PutFile("C:\\Users\\me\\precious.exe", "the user's program");
+  fake.files.MakeFileLink("C:\\Worms\\bad.exe", "C:\\Users\\me\\precious.exe");
+  fake.files.MakeFileLink("C:\\Worms\\hidden.exe", "C:\\Users\\me\\precious.exe", /*marked=*/false);
+  PutDatabase(session.ProgramFile("files.dat"),
+              "[Worm.Bad]:C:\\Worms\\bad.exe\r\n[Worm.Hidden]:C:\\Worms\\hidden.exe\r\n");
+  EXPECT_EQ(Cli({"scan", "--fix", "--findings-only"}), kFound);
+  EXPECT_EQ(out.str(), "C:\\Worms\\bad.exe: Worm.Bad FOUND\n"
+                       "C:\\Worms\\hidden.exe: Worm.Hidden FOUND\n"
+                       "C:\\Worms\\bad.exe: Not removed (the path leads elsewhere: it is a link).\n"
+                       "C:\\Worms\\hidden.exe: Not removed (the path leads elsewhere: it opens "
+                       "C:\\Users\\me\\precious.exe).\n");
+  EXPECT_EQ(fake.files.ReadText("C:\\Users\\me\\precious.exe"), "the user's program");
+  EXPECT_TRUE(fake.files.RestartDeletes().empty());
+}
+
 TEST_F(CliCommands, ScanFullFindsCopiesOnTheDrivesGiven) {
   const std::string worm = "the worm's bytes";
   fake.files.PutFile("C:\\Worms\\bad.exe", worm);

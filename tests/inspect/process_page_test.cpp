@@ -157,7 +157,8 @@ TEST_F(ProcessPageTest, DeletionOfEndedImagesAndTheErrorForOneStillInUse) {
   EXPECT_TRUE(m_.files.Exists("C:\\Apps\\keep.exe"));
   ASSERT_EQ(prompts_.shown.size(), 2u);
   const auto& e = prompts_.shown[1];
-  EXPECT_EQ(e.text, "Cannot delete process C:\\Apps\\keep.exe");
+  EXPECT_EQ(e.text, "Cannot delete process C:\\Apps\\keep.exe (The process cannot access the file "
+                    "because it is being used by another process.)");
   EXPECT_EQ(e.kind, PromptKind::UrgentError);
   EXPECT_EQ(list_.Captions(), std::vector<std::string>{"C:\\Apps\\two\\TOOL.EXE"});
 }

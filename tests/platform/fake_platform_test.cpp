@@ -149,6 +149,26 @@ TEST(FakeFiles, NamesAreMeasuredAsWindowsMeasuresThem) {
 }
 
 // The manager's buffer holds each name in UTF-16 with its NUL.
+// As Wine shows a host's symbolic link to a file: no mark, the target's size and attributes,
+// and deleting it by name deletes the target. Only what the name opens tells it apart.
+TEST(FakeFiles, AnUnmarkedFileLinkLooksLikeItsTargetAndIsNotRemoved) {
+  FakeFiles files;
+  files.PutFile("C:\\victim\\precious.exe", "the user's program");
+  files.MakeFileLink("C:\\bad\\flink.exe", "C:\\victim\\precious.exe", /*marked=*/false);
+  EXPECT_EQ(files.GetAttributes("C:\\bad\\flink.exe"), attr::Archive);
+  const auto listed = files.List("C:\\bad\\*.exe");
+  ASSERT_TRUE(listed);
+  ASSERT_EQ(listed->size(), 1u);
+  EXPECT_EQ((*listed)[0].name, "flink.exe");
+  EXPECT_EQ((*listed)[0].size, 18u);
+  const Removal removal = files.Remove("C:\\bad\\FLINK.exe", WhenHeld::Fail);
+  EXPECT_EQ(removal.outcome, Removal::Outcome::LeadsElsewhere);
+  EXPECT_EQ(removal.reason, "it opens C:\\victim\\precious.exe");
+  EXPECT_TRUE(files.FileExists("C:\\victim\\precious.exe"));
+  EXPECT_TRUE(files.DeleteFile("C:\\bad\\flink.exe"));
+  EXPECT_FALSE(files.Exists("C:\\victim\\precious.exe"));
+}
+
 TEST(FakeServices, ListingCountsNamesInUtf16) {
   FakePlatform machine;
   const std::string name = "\xF0\x9F\x98\x80\xD0\x96";  // 😀Ж: three units, six bytes

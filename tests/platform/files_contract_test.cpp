@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "contract_test.h"
 #include "platform/text.h"
@@ -245,21 +247,144 @@ TEST_P(FilesContract, ReplacesAFileInOneStep) {
   EXPECT_EQ(Text(f.ReadAll(path)), "third");
 }
 
-TEST_P(FilesContract, AFileMarkedForDeletionAtRestartStaysUntilThen) {
+bool MarkedForRestart(Machine& machine, const std::string& path) {
+  const auto marked = machine.RestartDeletes();
+  return std::any_of(marked.begin(), marked.end(),
+                     [&](const std::string& p) { return EqualsNoCase(p, path); });
+}
+
+TEST_P(FilesContract, RemovesFilesAndEmptyFoldersAndSaysWhyNot) {
+  auto& f = P().files;
+  ASSERT_TRUE(f.WriteAll(M().ScratchPath("plain.exe"), "worm"));
+  ASSERT_TRUE(f.WriteAll(M().ScratchPath("guard.sys"), "read-only worm"));
+  ASSERT_TRUE(f.SetAttributes(M().ScratchPath("guard.sys"), attr::ReadOnly | attr::Hidden));
+  ASSERT_TRUE(f.CreateDirectory(M().ScratchPath("empty")));
+  ASSERT_TRUE(f.CreateDirectory(M().ScratchPath("full")));
+  ASSERT_TRUE(f.WriteAll(M().ScratchPath("full\\inside.txt"), "keeps the folder"));
+  using Outcome = platform::Removal::Outcome;
+  struct Case {
+    const char* name;
+    Outcome outcome;
+    bool staysThere;
+  } cases[] = {
+      {"plain.exe", Outcome::Removed, false},
+      {"GUARD.SYS", Outcome::Removed, false},  // read-only, named in other letter case
+      {"empty", Outcome::Removed, false},
+      {"full", Outcome::NotEmpty, true},
+      {"missing.exe", Outcome::NotFound, false},
+      {"no folder\\missing.exe", Outcome::NotFound, false},
+  };
+  for (const auto& c : cases) {
+    const std::string path = M().ScratchPath(c.name);
+    const platform::Removal removal = f.Remove(path, platform::WhenHeld::Fail);
+    EXPECT_EQ(removal.outcome, c.outcome) << c.name << ": " << removal.reason;
+    EXPECT_EQ(removal.reason.empty(), removal.Gone()) << c.name << ": " << removal.reason;
+    EXPECT_EQ(removal.otherNames, 0u) << c.name;
+    EXPECT_EQ(f.Exists(path), c.staysThere) << c.name;
+  }
+  EXPECT_TRUE(f.FileExists(M().ScratchPath("full\\inside.txt")));
+}
+
+TEST_P(FilesContract, AHeldFileIsInUseOrLeftForTheRestart) {
   auto& f = P().files;
   const std::string path = M().ScratchPath("stubborn.exe");
   ASSERT_TRUE(f.WriteAll(path, "still in use"));
-  ASSERT_TRUE(f.DeleteAtRestart(path)) << f.LastErrorText();
-  const auto marked = M().RestartDeletes();
+  auto holder = f.Open(path, OpenMode::Read);
+  ASSERT_TRUE(holder);
+  const platform::Removal held = f.Remove(path, platform::WhenHeld::Fail);
+  EXPECT_EQ(held.outcome, platform::Removal::Outcome::InUse) << held.reason;
+  EXPECT_FALSE(held.reason.empty());
+  EXPECT_FALSE(MarkedForRestart(M(), path));
+  const platform::Removal later = f.Remove(path, platform::WhenHeld::AtRestart);
+  const bool marked = MarkedForRestart(M(), path);
   M().ForgetRestartDelete(path);
-  EXPECT_EQ(std::count_if(marked.begin(), marked.end(),
-                          [&](const std::string& p) { return EqualsNoCase(p, path); }),
-            1);
+  EXPECT_EQ(later.outcome, platform::Removal::Outcome::LeftForRestart) << later.reason;
+  EXPECT_TRUE(marked);
   EXPECT_TRUE(f.FileExists(path));  // until the system starts again
-  const auto after = M().RestartDeletes();
-  EXPECT_EQ(std::count_if(after.begin(), after.end(),
-                          [&](const std::string& p) { return EqualsNoCase(p, path); }),
-            0);
+  EXPECT_FALSE(MarkedForRestart(M(), path));
+  holder.reset();
+  EXPECT_EQ(f.Remove(path, platform::WhenHeld::Fail).outcome, platform::Removal::Outcome::Removed);
+}
+
+// A folder holding links out of it, as a worm's folder may, and a folder that became a link.
+TEST_P(FilesContract, NothingIsRemovedThroughALink) {
+  auto& f = P().files;
+  for (const char* folder : {"victim", "victim\\inner", "victim\\empty", "bad"})
+    ASSERT_TRUE(f.CreateDirectory(M().ScratchPath(folder)));
+  ASSERT_TRUE(f.WriteAll(M().ScratchPath("victim\\precious.exe"), "the user's program"));
+  ASSERT_TRUE(f.WriteAll(M().ScratchPath("victim\\inner\\x.txt"), "the user's file"));
+  ASSERT_TRUE(M().MakeFileLink(M().ScratchPath("bad\\flink.exe"),
+                               M().ScratchPath("victim\\precious.exe")));
+  ASSERT_TRUE(M().MakeFolderLink(M().ScratchPath("bad\\dlink"), M().ScratchPath("victim\\inner")));
+  ASSERT_TRUE(M().MakeFolderLink(M().ScratchPath("bad\\elink"), M().ScratchPath("victim\\empty")));
+  // What the link leads to is read through it, as the scan reads it.
+  EXPECT_EQ(Text(f.ReadAll(M().ScratchPath("bad\\flink.exe"))), "the user's program");
+  const std::string itself = "it is a link";
+  const std::string opensVictim = "it opens " + M().ScratchPath("victim\\precious.exe");
+  const std::string dlinkOnTheWay = M().ScratchPath("bad\\dlink") + " is a link";
+  struct Case {
+    const char* name;
+    std::vector<std::string> reasons;  // what Windows (and the fake) says, what Wine says
+  } cases[] = {
+      // Windows marks a link to a file; Wine shows it as the file, whose own path tells.
+      {"bad\\flink.exe", {itself, opensVictim}},
+      {"bad\\dlink\\x.txt", {dlinkOnTheWay}},
+      {"BAD\\DLINK\\X.TXT", {M().ScratchPath("BAD\\DLINK") + " is a link"}},
+      {"bad\\dlink", {itself}},
+      {"bad\\elink", {itself}},  // Wine would remove the empty folder it leads to
+  };
+  for (const auto& c : cases) {
+    for (const auto held : {platform::WhenHeld::Fail, platform::WhenHeld::AtRestart}) {
+      const platform::Removal removal = f.Remove(M().ScratchPath(c.name), held);
+      EXPECT_EQ(removal.outcome, platform::Removal::Outcome::LeadsElsewhere) << c.name;
+      EXPECT_TRUE(std::any_of(c.reasons.begin(), c.reasons.end(),
+                              [&](const std::string& r) { return EqualsNoCase(r, removal.reason); }))
+          << c.name << ": " << removal.reason;
+      EXPECT_FALSE(MarkedForRestart(M(), M().ScratchPath(c.name))) << c.name;
+    }
+  }
+  EXPECT_TRUE(f.FileExists(M().ScratchPath("victim\\precious.exe")));
+  EXPECT_TRUE(f.FileExists(M().ScratchPath("victim\\inner\\x.txt")));
+  EXPECT_TRUE(f.DirectoryExists(M().ScratchPath("victim\\empty")));
+  // Held by another program, a link is not left for the restart either.
+  auto holder = f.Open(M().ScratchPath("victim\\precious.exe"), OpenMode::Read);
+  const platform::Removal held =
+      f.Remove(M().ScratchPath("bad\\flink.exe"), platform::WhenHeld::AtRestart);
+  EXPECT_EQ(held.outcome, platform::Removal::Outcome::LeadsElsewhere) << held.reason;
+  EXPECT_FALSE(MarkedForRestart(M(), M().ScratchPath("bad\\flink.exe")));
+  EXPECT_FALSE(MarkedForRestart(M(), M().ScratchPath("victim\\precious.exe")));
+  holder.reset();
+  EXPECT_TRUE(M().RemoveFileLink(M().ScratchPath("bad\\flink.exe")));
+  EXPECT_TRUE(M().RemoveFolderLink(M().ScratchPath("bad\\dlink")));
+  EXPECT_TRUE(M().RemoveFolderLink(M().ScratchPath("bad\\elink")));
+  EXPECT_TRUE(f.FileExists(M().ScratchPath("victim\\precious.exe")));
+  EXPECT_TRUE(f.DirectoryExists(M().ScratchPath("victim\\empty")));
+}
+
+// Deleting a name of a file with others deletes that name: the content stays under the
+// others. Its attributes belong to all names, so a read-only one is left as it is.
+TEST_P(FilesContract, AFileWithOtherNamesLosesOnlyThisName) {
+  auto& f = P().files;
+  const std::string original = M().ScratchPath("original.dll");
+  const std::string second = M().ScratchPath("second.dll");
+  ASSERT_TRUE(f.WriteAll(original, "shared content"));
+  if (!M().MakeHardLink(second, original)) GTEST_SKIP() << "this machine keeps one name per file";
+  platform::Removal removal = f.Remove(second, platform::WhenHeld::Fail);
+  EXPECT_EQ(removal.outcome, platform::Removal::Outcome::Removed) << removal.reason;
+  EXPECT_EQ(removal.otherNames, 1u);
+  EXPECT_FALSE(f.Exists(second));
+  EXPECT_EQ(Text(f.ReadAll(original)), "shared content");
+
+  ASSERT_TRUE(M().MakeHardLink(second, original));
+  ASSERT_TRUE(f.SetAttributes(original, attr::ReadOnly));
+  removal = f.Remove(second, platform::WhenHeld::Fail);
+  EXPECT_EQ(removal.outcome, platform::Removal::Outcome::Denied) << removal.reason;
+  EXPECT_FALSE(removal.reason.empty());
+  EXPECT_TRUE(f.FileExists(second));
+  EXPECT_EQ(f.GetAttributes(original).value_or(0) & attr::ReadOnly, attr::ReadOnly);
+  ASSERT_TRUE(f.SetAttributes(original, attr::Normal));
+  EXPECT_EQ(f.Remove(second, platform::WhenHeld::Fail).otherNames, 1u);
+  EXPECT_EQ(f.Remove(original, platform::WhenHeld::Fail).otherNames, 0u);
 }
 
 TEST_P(FilesContract, AFailedReplacementLeavesTheOldFile) {
@@ -448,9 +573,34 @@ TEST_P(FilesContract, PathsBeyondMaxPathWorkLikeShortOnes) {
   ASSERT_TRUE(f.CreateDirectory(folder + "\\sub"));
   EXPECT_TRUE(f.RemoveDirectory(folder + "\\sub"));
   EXPECT_TRUE(f.DeleteFile(moved));
-  EXPECT_TRUE(f.DeleteFile(path));
+  // The fix's removal looks at what the handle opened, by a path as long.
+  ASSERT_TRUE(f.SetAttributes(path, attr::ReadOnly));
+  const platform::Removal removal = f.Remove(path, platform::WhenHeld::Fail);
+  EXPECT_EQ(removal.outcome, platform::Removal::Outcome::Removed) << removal.reason;
   EXPECT_FALSE(f.Exists(path));
-  EXPECT_TRUE(f.RemoveDirectory(folder));
+  const platform::Removal folderRemoval = f.Remove(folder, platform::WhenHeld::Fail);
+  EXPECT_EQ(folderRemoval.outcome, platform::Removal::Outcome::Removed) << folderRemoval.reason;
+  EXPECT_FALSE(f.Exists(folder));
+}
+
+// Far down, where Wine gives no final path of the handle, a link is still told apart.
+TEST_P(FilesContract, ALinkBeyondMaxPathIsNotRemovedEither) {
+  auto& f = P().files;
+  const std::string victim = M().ScratchPath("victim.exe");
+  const std::string deep = PathOfUnits(M().Scratch(), 400, "link.exe");
+  const std::string plain = platform::FolderPart(deep) + "\\plain.exe";
+  ASSERT_TRUE(MakeParents(f, M().Scratch(), deep));
+  ASSERT_TRUE(f.WriteAll(victim, "the user's program"));
+  ASSERT_TRUE(f.WriteAll(plain, "a worm far down"));
+  ASSERT_TRUE(M().MakeFileLink(deep, victim));
+  const platform::Removal removal = f.Remove(deep, platform::WhenHeld::Fail);
+  EXPECT_EQ(removal.outcome, platform::Removal::Outcome::LeadsElsewhere) << removal.reason;
+  EXPECT_TRUE(removal.reason == "it is a link" || EqualsNoCase(removal.reason, "it opens " + victim))
+      << removal.reason;
+  EXPECT_EQ(Text(f.ReadAll(victim)), "the user's program");
+  const platform::Removal plainRemoval = f.Remove(plain, platform::WhenHeld::Fail);
+  EXPECT_EQ(plainRemoval.outcome, platform::Removal::Outcome::Removed) << plainRemoval.reason;
+  EXPECT_TRUE(M().RemoveFileLink(deep));
 }
 
 TEST_P(FilesContract, RefusesNamesTheSystemCannotHold) {

@@ -40,6 +40,14 @@ class FakeMachine : public Machine {
     return true;
   }
   bool RemoveFolderLink(const std::string& link) override { return fake_.files.RemoveDirectory(link); }
+  // As Windows shows a symbolic link: marked, and deleted by name as the link itself.
+  bool MakeFileLink(const std::string& link, const std::string& target) override {
+    fake_.files.MakeFileLink(link, target);
+    return true;
+  }
+  bool RemoveFileLink(const std::string& link) override { return fake_.files.DeleteFile(link); }
+  // The fake keeps one name per file.
+  bool MakeHardLink(const std::string&, const std::string&) override { return false; }
   std::vector<std::string> RestartDeletes() override { return fake_.files.RestartDeletes(); }
   void ForgetRestartDelete(const std::string& path) override { fake_.files.ForgetRestartDelete(path); }
   bool CopyHelper(const std::string& exeName, const std::string& to) override {

@@ -31,6 +31,13 @@ class Machine {
   virtual bool MakeFolderLink(const std::string& link, const std::string& target) = 0;
   // Removes such a link, never what it leads to.
   virtual bool RemoveFolderLink(const std::string& link) = 0;
+  // Makes a file that leads to another (a symbolic link); false when the machine cannot.
+  // The machine removes the file links it made when it goes, before its scratch folder.
+  virtual bool MakeFileLink(const std::string& link, const std::string& target) = 0;
+  // Removes such a link, never what it leads to.
+  virtual bool RemoveFileLink(const std::string& link) = 0;
+  // Gives an existing file another name (a hard link); false when the machine cannot.
+  virtual bool MakeHardLink(const std::string& name, const std::string& existing) = 0;
   // The files the system will delete when it next starts, and taking one off that list
   // again (a test must not leave the machine's list longer).
   virtual std::vector<std::string> RestartDeletes() = 0;

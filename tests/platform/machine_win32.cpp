@@ -33,7 +33,12 @@ class Win32Machine : public Machine {
     MakeScratch(temp, "win32-" + std::to_string(::GetCurrentProcessId()) + "-" +
                           std::to_string(p.system.TickCount()));
   }
-  ~Win32Machine() override { RemoveScratch(); }
+  ~Win32Machine() override {
+    // Before the scratch folder: deleting a host's link by its name deletes its target.
+    const std::vector<std::string> links = fileLinks_;  // RemoveFileLink takes each off
+    for (const std::string& link : links) RemoveFileLink(link);
+    RemoveScratch();
+  }
   platform::Platform Get() override { return real_.Get(); }
   bool IsReal() const override { return true; }
   std::string HelperPath(const std::string& exeName) override {
@@ -41,6 +46,11 @@ class Win32Machine : public Machine {
   }
   bool MakeFolderLink(const std::string& link, const std::string& target) override;
   bool RemoveFolderLink(const std::string& link) override;
+  bool MakeFileLink(const std::string& link, const std::string& target) override;
+  bool RemoveFileLink(const std::string& link) override;
+  bool MakeHardLink(const std::string& name, const std::string& existing) override {
+    return ::CreateHardLinkW(LongPath(name).c_str(), LongPath(existing).c_str(), nullptr) != 0;
+  }
   std::vector<std::string> RestartDeletes() override;
   void ForgetRestartDelete(const std::string& path) override;
   bool CopyHelper(const std::string& exeName, const std::string& to) override {
@@ -56,6 +66,7 @@ class Win32Machine : public Machine {
  private:
   platform::win32::Win32Platform real_;
   std::string folder_;
+  std::vector<std::string> fileLinks_;
 };
 
 }  // namespace
@@ -160,13 +171,50 @@ std::optional<std::string> Win32Machine::HostRootDrive() {
   return std::nullopt;
 }
 
-bool Win32Machine::RemoveFolderLink(const std::string& link) {
-  if (::RemoveDirectoryW(LongPath(link).c_str())) return true;
-  // Wine removes a Unix symbolic link neither as a folder nor as a file: the host's "rm"
-  // does, without following it.
+namespace {
+
+bool OnWine() { return !UnixPathOf("C:\\").empty(); }
+
+// Wine removes a Unix symbolic link neither as a folder nor as a file: asked to, it removes
+// the folder or file the link leads to. The host's "rm" removes the link, not following it.
+// A link whose target is gone is not seen at all, so the end of "rm" is told by a file of
+// our own that it removes after the link.
+bool RemoveHostSymlink(const std::string& link) {
   const std::string unix = UnixPathOf(link);
   if (unix.empty() || !Exists("Z:\\bin\\rm")) return false;
-  return RunHostProgram("Z:\\bin\\rm -f \"" + unix + "\"", [&] { return !Exists(link); });
+  const std::string marker = link + ".unlinking";
+  HANDLE made = ::CreateFileW(LongPath(marker).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (made == INVALID_HANDLE_VALUE) return false;
+  ::CloseHandle(made);
+  const std::string unixMarker = UnixPathOf(marker);
+  return RunHostProgram("Z:\\bin\\rm -f \"" + unix + "\" \"" + unixMarker + "\"",
+                        [&] { return !Exists(marker); }) &&
+         !Exists(link);
+}
+
+}  // namespace
+
+bool Win32Machine::RemoveFolderLink(const std::string& link) {
+  if (OnWine()) return RemoveHostSymlink(link);
+  return ::RemoveDirectoryW(LongPath(link).c_str()) != 0;
+}
+
+bool Win32Machine::MakeFileLink(const std::string& link, const std::string& target) {
+  // Windows makes one where the user may (developer mode, or the privilege); Wine's own
+  // call makes none, the host's "ln" does.
+  const bool made =
+      OnWine() ? MakeHostSymlink(link, target)
+               : ::CreateSymbolicLinkW(LongPath(link).c_str(), LongPath(target).c_str(),
+                                       SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0;
+  if (made) fileLinks_.push_back(link);
+  return made;
+}
+
+bool Win32Machine::RemoveFileLink(const std::string& link) {
+  fileLinks_.erase(std::remove(fileLinks_.begin(), fileLinks_.end(), link), fileLinks_.end());
+  if (OnWine()) return RemoveHostSymlink(link);
+  return ::DeleteFileW(LongPath(link).c_str()) != 0;
 }
 
 namespace {

@@ -274,31 +274,6 @@ TEST_P(FixOnMachine, ARunningProgramIsEndedAndRemovedNotItsNamesakeElsewhere) {
   EXPECT_FALSE(p.files.Exists(worm));
 }
 
-TEST_P(FixOnMachine, NothingIsDeletedThroughAFolderThatBecameALink) {
-  auto p = P();
-  for (const char* folder : {"flagged", "flagged\\sub", "elsewhere"})
-    ASSERT_TRUE(p.files.CreateDirectory(M().ScratchPath(folder)));
-  ASSERT_TRUE(p.files.WriteAll(M().ScratchPath("flagged\\sub\\x.dat"), "worm"));
-  ASSERT_TRUE(p.files.WriteAll(M().ScratchPath("elsewhere\\x.dat"), "the user's file"));
-  Page page(M());
-  page.QuickScan({"[Worm.Dir]:" + M().ScratchPath("flagged") + "\\\\"});
-  ASSERT_TRUE(page.Session().Scan().Alerts.IsAlertPath(M().ScratchPath("flagged\\sub\\x.dat")));
-  // After the scan the subfolder is swapped for a link to another folder.
-  ASSERT_TRUE(p.files.DeleteFile(M().ScratchPath("flagged\\sub\\x.dat")));
-  ASSERT_TRUE(p.files.RemoveDirectory(M().ScratchPath("flagged\\sub")));
-  ASSERT_TRUE(M().MakeFolderLink(M().ScratchPath("flagged\\sub"), M().ScratchPath("elsewhere")));
-  const FixResult result = page.Fix();
-  EXPECT_TRUE(p.files.FileExists(M().ScratchPath("elsewhere\\x.dat")));
-  EXPECT_EQ(result.failed, 1u);
-  EXPECT_TRUE(result.leftForRestart.empty());  // nor at the next start
-  EXPECT_TRUE(page.Logged(": Not removed, the path leads elsewhere since the scan " +
-                          M().ScratchPath("flagged\\sub\\x.dat")));
-  if (p.files.Exists(M().ScratchPath("flagged\\sub"))) {
-    EXPECT_TRUE(M().RemoveFolderLink(M().ScratchPath("flagged\\sub")));
-  }
-  EXPECT_TRUE(p.files.FileExists(M().ScratchPath("elsewhere\\x.dat")));
-}
-
 TEST_P(FixOnMachine, AnEmptyListEndsWithTheSummaryOfNothing) {
   Page page(M());
   const FixResult result = page.Fix();

@@ -232,8 +232,10 @@ class ScanRun {
       ++failed_;
       bool atRestart = false;
       for (const std::string& path : fix.leftForRestart) atRestart = atRestart || path == alert.Path;
-      out_ << alert.Path << (atRestart ? ": Not removed (removed when the computer restarts).\n"
-                                       : ": Not removed.\n");
+      std::string why = atRestart ? "removed when the computer restarts" : "";
+      for (const runs::NotRemoved& left : fix.notRemoved)
+        if (left.path == alert.Path) why = left.why;
+      out_ << alert.Path << (why.empty() ? ": Not removed.\n" : ": Not removed (" + why + ").\n");
     }
   }
 

@@ -137,6 +137,10 @@ class FakeMapping : public MappedFile {
 FakeFiles::FakeFiles() : clock_(kDefaultClock) { AddDrive("C:"); }
 
 std::string FakeFiles::FullPath(const std::string& path) const {
+  return ThroughLinks(Lexical(path));
+}
+
+std::string FakeFiles::Lexical(const std::string& path) const {
   std::string p = path;
   std::replace(p.begin(), p.end(), '/', '\\');
   if (p.size() >= 2 && p[1] == ':') {
@@ -166,7 +170,7 @@ std::string FakeFiles::FullPath(const std::string& path) const {
   }
   std::string full = p.substr(0, 3);
   for (size_t i = 0; i < parts.size(); ++i) full += (i ? "\\" : "") + parts[i];
-  return ThroughLinks(full);
+  return full;
 }
 
 std::string FakeFiles::ThroughLinks(std::string full) const {
@@ -197,6 +201,21 @@ std::shared_ptr<FakeFiles::Node> FakeFiles::Find(const std::string& path) const 
   const char last = path.back();
   if ((last == '\\' || last == '/') && !it->second->directory) return nullptr;
   return it->second;
+}
+
+std::shared_ptr<FakeFiles::Node> FakeFiles::Opened(std::shared_ptr<Node> node) const {
+  for (int hops = 0; node && !node->directory && !node->linkTarget.empty(); ++hops) {
+    if (hops == 32) return nullptr;
+    auto it = nodes_.find(Key(FullPath(node->linkTarget)));
+    node = it == nodes_.end() ? nullptr : it->second;
+  }
+  return node;
+}
+
+const FakeFiles::Node& FakeFiles::Shown(const std::shared_ptr<Node>& node) const {
+  if (node->marked || node->linkTarget.empty()) return *node;
+  const auto target = Opened(node);
+  return target ? *target : *node;
 }
 
 std::shared_ptr<FakeFiles::Node> FakeFiles::FindParentFolder(const std::string& full) const {
@@ -257,6 +276,20 @@ void FakeFiles::MakeFolderLink(const std::string& link, const std::string& targe
   nodes_[Key(full)] = node;
 }
 
+void FakeFiles::MakeFileLink(const std::string& link, const std::string& target, bool marked) {
+  const std::string full = FullPath(link);
+  if (!CanName(full)) return;
+  MakeFolders(ParentOf(full));
+  auto node = std::make_shared<Node>();
+  node->path = full;
+  node->attributes = marked ? attr::Archive | attr::ReparsePoint : attr::Archive;
+  node->lastWrite = clock_;
+  node->linkTarget = FullPath(target);
+  node->marked = marked;
+  madeLinks_ = true;
+  nodes_[Key(full)] = node;
+}
+
 void FakeFiles::PutFile(const std::string& path, const std::string& content) {
   std::string full = FullPath(path);
   if (!CanName(full)) return;
@@ -292,8 +325,8 @@ std::optional<std::vector<DirEntry>> FakeFiles::List(const std::string& pattern)
   for (auto it = nodes_.lower_bound(prefix);
        it != nodes_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
     if (it->first.find('\\', prefix.size()) != std::string::npos) continue;
-    const Node& n = *it->second;
-    std::string name = NameOf(n.path);
+    const Node& n = Shown(it->second);
+    std::string name = NameOf(it->second->path);
     if (!MaskMatches(mask, name)) continue;
     entries.push_back({name, n.attributes, n.directory ? 0 : n.data.size(), n.lastWrite});
   }
@@ -304,7 +337,7 @@ std::optional<std::vector<DirEntry>> FakeFiles::List(const std::string& pattern)
 std::optional<uint32_t> FakeFiles::GetAttributes(const std::string& path) {
   auto node = Find(path);
   if (!node) return std::nullopt;
-  return node->attributes;
+  return Shown(node).attributes;
 }
 
 bool FakeFiles::SetAttributes(const std::string& path, uint32_t attributes) {
@@ -319,6 +352,8 @@ bool FakeFiles::SetAttributes(const std::string& path, uint32_t attributes) {
 
 bool FakeFiles::DeleteFile(const std::string& path) {
   auto node = Find(path);
+  // The system deletes an unmarked link's target: it cannot tell the link from the file.
+  if (node && !node->marked) node = Opened(node);
   lastError_ = node ? kAccessDenied : kNotFound;
   if (!node || node->directory) return false;
   lastError_ = node->attributes & attr::ReadOnly ? kAccessDenied : kInUse;
@@ -391,7 +426,7 @@ bool FakeFiles::ReplaceFile(const std::string& from, const std::string& to) {
 }
 
 bool FakeFiles::CopyFile(const std::string& from, const std::string& to, bool failIfExists) {
-  auto source = Find(from);
+  auto source = Opened(Find(from));
   if (!source || source->directory || source->exclusive) return false;
   std::string target = FullPath(to);
   auto existing = Find(target);
@@ -406,13 +441,46 @@ bool FakeFiles::CopyFile(const std::string& from, const std::string& to, bool fa
   return true;
 }
 
-bool FakeFiles::DeleteAtRestart(const std::string& path) {
-  if (!administrator_) {
-    lastError_ = kAccessDenied;
-    return false;
+Removal FakeFiles::Remove(const std::string& path, WhenHeld held) {
+  using Outcome = Removal::Outcome;
+  const auto result = [](Outcome outcome, std::string reason) {
+    Removal removal;
+    removal.outcome = outcome;
+    removal.reason = std::move(reason);
+    return removal;
+  };
+  const std::string full = Lexical(path);
+  // Every folder from the root down, and the name itself: no link followed, none passed.
+  std::shared_ptr<Node> node;
+  for (size_t end = full.find('\\', 3);; end = full.find('\\', end + 1)) {
+    const std::string part = end == std::string::npos ? full : full.substr(0, end);
+    auto it = nodes_.find(Key(part));
+    if (it == nodes_.end()) return result(Outcome::NotFound, "");
+    const Node& n = *it->second;
+    if (!n.linkTarget.empty() && n.marked) {
+      return result(Outcome::LeadsElsewhere,
+                     end == std::string::npos ? "it is a link" : part + " is a link");
+    }
+    if (end == std::string::npos) {
+      node = it->second;
+      break;
+    }
   }
-  restartDeletes_.push_back(FullPath(path));
-  return true;
+  // What the name opens must be the name itself.
+  const auto opened = Opened(node);
+  if (!opened) return result(Outcome::NotFound, "");
+  if (!EqualsNoCase(opened->path, full))
+    return result(Outcome::LeadsElsewhere, "it opens " + opened->path);
+  if (IsDriveRoot(full)) return result(Outcome::Denied, kAccessDenied);
+  if (node->directory && HasChildren(full)) return result(Outcome::NotEmpty, kNotEmpty);
+  if (node->readers || node->writers) {
+    if (held == WhenHeld::Fail) return result(Outcome::InUse, kInUse);
+    if (!administrator_) return result(Outcome::InUse, kAccessDenied);
+    restartDeletes_.push_back(full);
+    return result(Outcome::LeftForRestart, kInUse);
+  }
+  nodes_.erase(Key(full));
+  return result(Outcome::Removed, "");
 }
 
 void FakeFiles::ForgetRestartDelete(const std::string& path) {
@@ -424,7 +492,7 @@ void FakeFiles::ForgetRestartDelete(const std::string& path) {
 
 std::unique_ptr<File> FakeFiles::Open(const std::string& path, OpenMode mode) {
   std::string full = FullPath(path);
-  auto node = Find(path);
+  auto node = Opened(Find(path));
   lastError_ = kAccessDenied;
   if (node && node->directory) return nullptr;
   lastError_ = kNotFound;
@@ -470,7 +538,7 @@ std::unique_ptr<File> FakeFiles::OpenExclusive(const std::string& path) {
 }
 
 std::unique_ptr<MappedFile> FakeFiles::MapReadOnly(const std::string& path) {
-  auto node = Find(path);
+  auto node = Opened(Find(path));
   if (!node || node->directory || node->data.empty() || node->exclusive) return nullptr;
   return std::make_unique<FakeMapping>(node);
 }
@@ -478,7 +546,7 @@ std::unique_ptr<MappedFile> FakeFiles::MapReadOnly(const std::string& path) {
 std::optional<FileTime> FakeFiles::LastWriteTime(const std::string& path) {
   auto node = Find(path);
   if (!node) return std::nullopt;
-  return node->lastWrite;
+  return Shown(node).lastWrite;
 }
 
 std::optional<uint32_t> FakeFiles::ToLocalDosDateTime(FileTime time) {

@@ -1,8 +1,8 @@
 // An in-memory file system: paths without regard to case (for every script, as Windows
 // compares them), drive roots, attributes, write times from a clock the test moves, the
 // sharing rules of open files (a file that is open cannot be deleted or moved; only one
-// writer at a time), and the names the system refuses to create (characters it reserves,
-// a name over 255 or a path over 32767 UTF-16 code units).
+// writer at a time), the names the system refuses to create (characters it reserves,
+// a name over 255 or a path over 32767 UTF-16 code units), and links to folders and files.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +28,10 @@ class FakeFiles : public Files {
     int readers = 0;
     int writers = 0;
     bool exclusive = false;  // open for one handle alone: every other open fails
-    std::string linkTarget;  // a folder link's target (full path); empty for others
+    std::string linkTarget;  // a link's target (full path); empty for others
+    // Whether the system shows the link as one (the reparse-point attribute) and opens the
+    // link itself when asked to; Wine shows a host's symbolic link to a file as that file.
+    bool marked = true;
   };
 
   // What a full disk has left; no limit when empty.
@@ -47,7 +50,7 @@ class FakeFiles : public Files {
   bool MoveFile(const std::string& from, const std::string& to) override;
   bool ReplaceFile(const std::string& from, const std::string& to) override;
   bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) override;
-  bool DeleteAtRestart(const std::string& path) override;
+  Removal Remove(const std::string& path, WhenHeld held) override;
   std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override;
   std::unique_ptr<File> OpenExclusive(const std::string& path) override;
   std::unique_ptr<MappedFile> MapReadOnly(const std::string& path) override;
@@ -68,6 +71,11 @@ class FakeFiles : public Files {
   // A folder that leads to another, as a junction does: listed with the reparse-point
   // attribute, its listing is the target's.
   void MakeFolderLink(const std::string& link, const std::string& target);
+  // A file that leads to another, as a symbolic link does: reading it reads the target.
+  // Marked, it is listed with the reparse-point attribute and deleting it deletes the link;
+  // unmarked (as Wine shows a host's link), it looks like the target in every way, and
+  // deleting it by name deletes the target.
+  void MakeFileLink(const std::string& link, const std::string& target, bool marked = true);
   void SetCurrentDirectory(const std::string& path) { currentDirectory_ = path; }
   void SetClock(FileTime now) { clock_ = now; }
   // Minutes east of UTC for the local time of ToLocalDosDateTime.
@@ -85,8 +93,15 @@ class FakeFiles : public Files {
   std::string FullPath(const std::string& path) const;
 
  private:
+  // The full path as written, no link followed.
+  std::string Lexical(const std::string& path) const;
   std::string ThroughLinks(std::string full) const;
   std::shared_ptr<Node> Find(const std::string& path) const;
+  // What opening the node reaches: the target of a file link, the node itself otherwise;
+  // nothing for a link that leads nowhere.
+  std::shared_ptr<Node> Opened(std::shared_ptr<Node> node) const;
+  // What the system shows of a node: an unmarked link shows its target.
+  const Node& Shown(const std::shared_ptr<Node>& node) const;
   std::shared_ptr<Node> FindParentFolder(const std::string& fullPath) const;
   bool HasChildren(const std::string& fullPath) const;
   // Whether the system would make a file or folder of this full path; sets the error text.
@@ -100,6 +115,7 @@ class FakeFiles : public Files {
   static constexpr char kBadName[] =
       "The filename, directory name, or volume label syntax is incorrect.";
   static constexpr char kNameTooLong[] = "The filename or extension is too long.";
+  static constexpr char kNotEmpty[] = "The directory is not empty.";
 
   std::map<std::string, std::shared_ptr<Node>> nodes_;  // by full path, case folded
   std::shared_ptr<FreeSpace> space_ = std::make_shared<FreeSpace>();

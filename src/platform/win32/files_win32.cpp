@@ -112,10 +112,6 @@ bool Win32Files::ReplaceFile(const std::string& from, const std::string& to) {
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-bool Win32Files::DeleteAtRestart(const std::string& path) {
-  return ::MoveFileExW(LongPath(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
-}
-
 std::string Win32Files::LastErrorText() { return ErrorText(::GetLastError()); }
 
 const CodePage& Win32Files::AnsiCodePage() { return SystemAnsiCodePage(); }
