@@ -19,27 +19,35 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+struct NamedValue {
+  std::string name;
+  RegValue value;
+};
+
+// Writes every value, then reads each back: same type, same bytes, listed by name.
+void ExpectValuesRoundTrip(platform::RegistryKey& key, const std::vector<NamedValue>& cases) {
+  for (const auto& c : cases) ASSERT_TRUE(key.WriteValue(c.name, c.value)) << c.name;
+  const auto names = key.ListValueNames();
+  for (const auto& c : cases) {
+    auto read = key.ReadValue(c.name);
+    ASSERT_TRUE(read) << c.name;
+    EXPECT_EQ(read->type, c.value.type) << c.name;
+    EXPECT_EQ(read->data, c.value.data) << c.name;
+    EXPECT_TRUE(Contains(names, c.name)) << c.name;
+  }
+}
+
 TEST_P(RegistryContract, TypedValuesReadBackAsWritten) {
   auto key = P().registry.CreateKey(RegRoot::CurrentUser, M().ScratchKey());
   ASSERT_TRUE(key);
-  struct Case {
-    const char* name;
-    RegValue value;
-  } cases[] = {
+  ExpectValuesRoundTrip(*key, {
       {"text", RegValue::FromString("c:\\windows\\x.exe /s")},
       {"expand", RegValue::FromString("%SystemRoot%\\y.dll", RegType::ExpandString)},
       {"empty", RegValue::FromString("")},
       {"number", RegValue::FromDword(0xDEADBEEF)},
       {"multi", RegValue::FromMultiString({"kbdclass", "evilfilt"})},
       {"bytes", RegValue::FromBinary({1, 0, 2, 0xFF})},
-  };
-  for (const auto& c : cases) ASSERT_TRUE(key->WriteValue(c.name, c.value)) << c.name;
-  for (const auto& c : cases) {
-    auto read = key->ReadValue(c.name);
-    ASSERT_TRUE(read) << c.name;
-    EXPECT_EQ(read->type, c.value.type) << c.name;
-    EXPECT_EQ(read->data, c.value.data) << c.name;
-  }
+  });
   EXPECT_EQ(key->ReadValue("expand")->AsText(), "%SystemRoot%\\y.dll");
   EXPECT_EQ(key->ReadValue("number")->AsDword(), 0xDEADBEEFu);
   EXPECT_FALSE(key->ReadValue("missing"));
@@ -147,23 +155,13 @@ TEST_P(RegistryContract, TextOutsideAsciiRoundTrips) {
   const std::string keyPath = M().ScratchKey() + "\\" + pyotr + " " + smile;
   auto key = P().registry.CreateKey(RegRoot::CurrentUser, keyPath);
   ASSERT_TRUE(key);
-  struct Case {
-    std::string name;
-    RegValue value;
-  } cases[] = {
+  const std::vector<NamedValue> cases = {
       {autorun, RegValue::FromString("C:\\users\\" + pyotr + "\\" + smile + ".exe /s")},
       {normal, RegValue::FromString("%SystemRoot%\\" + normal + "\\Caf\xC3\xA9.dll", RegType::ExpandString)},
       {"M\xC3\xBCller " + smile, RegValue::FromMultiString({pyotr, normal, "", smile})},
       {"raw " + smile, RegValue::FromBinary({0xD0, 0x9F, 0x00, 0xFF})},  // stays as it is
   };
-  for (const auto& c : cases) ASSERT_TRUE(key->WriteValue(c.name, c.value)) << c.name;
-  for (const auto& c : cases) {
-    auto read = key->ReadValue(c.name);
-    ASSERT_TRUE(read) << c.name;
-    EXPECT_EQ(read->type, c.value.type) << c.name;
-    EXPECT_EQ(read->data, c.value.data) << c.name;
-    EXPECT_TRUE(Contains(key->ListValueNames(), c.name)) << c.name;
-  }
+  ExpectValuesRoundTrip(*key, cases);
   // Other programs read the same text.
   EXPECT_EQ(M().StoredText(keyPath, autorun), cases[0].value.AsText());
 
