@@ -147,7 +147,15 @@ void TfrmMain::mnuDelClick() {
   const int row = ListView1_2.SelectedIndex();
   if (row < 0 || row >= static_cast<int>(folders.size())) return;
   if (!AskRemove(folders[static_cast<size_t>(row)].fileName)) return;
-  if (!P().files.DeleteFile(folders[static_cast<size_t>(row)].fullPath)) return;
+  // Never through a link: the shortcut the row shows, or nothing.
+  const platform::Removal removal =
+      P().files.Remove(folders[static_cast<size_t>(row)].fullPath, platform::WhenHeld::Fail);
+  if (!removal.Gone()) {
+    prompts_.Tell({common::PromptKind::Error, common::Msg::None,
+                   "Cannot remove [" + folders[static_cast<size_t>(row)].fileName + "]: " +
+                       removal.reason});
+    return;
+  }
   ListView1_2.DeleteItem(row);
   folders.erase(folders.begin() + row);
 }

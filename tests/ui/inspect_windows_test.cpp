@@ -279,6 +279,46 @@ TEST_F(InspectWindowsTest, ContextMenuFollowsTheFocusedListsSelection) {
   EXPECT_TRUE(tool.PopupMenu1.IsItemEnabled(TfrmMain::kDetailCommand));
 }
 
+// A shortcut in the Startup folder is removed by its own name only: one swapped for a link
+// to another file stays, and so does that file, and the user is told why.
+TEST_F(InspectWindowsTest, StartupFolderRemovalNeverFollowsALink) {
+  const std::string startup = "C:\\users\\me\\Start Menu\\Startup";
+  m_.registry
+      .CreateKey(RegRoot::CurrentUser,
+                 "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders")
+      ->WriteValue("Startup", RegValue::FromString(startup));
+  m_.files.PutFile(startup + "\\a plain.lnk", "shortcut");
+  m_.files.PutFile("C:\\victim\\precious.doc", "the user's document");
+  // Unmarked, as Wine shows a host link: it looks like the file it leads to.
+  m_.files.MakeFileLink(startup + "\\b link.lnk", "C:\\victim\\precious.doc", false);
+  TfrmMain& tool = ShownToolWindow();
+  tool.LoadStartupPrograms();
+  ASSERT_EQ(tool.ListView1_2.ItemCount(), 2);
+  auto rowOf = [&](const std::string& name) {
+    for (int row = 0; row < tool.ListView1_2.ItemCount(); ++row)
+      if (tool.ListView1_2.ItemText(row) == name) return row;
+    return -1;
+  };
+
+  ::SetFocus(tool.ListView1_2.Handle());
+  tool.ListView1_2.Select(rowOf("b link.lnk"));
+  m_.dialogs.QueueAnswer(MessageAnswer::Yes);
+  tool.mnuDelClick();
+  EXPECT_TRUE(m_.files.FileExists("C:\\victim\\precious.doc"));
+  EXPECT_TRUE(m_.files.Exists(startup + "\\b link.lnk"));
+  EXPECT_EQ(tool.ListView1_2.ItemCount(), 2);
+  const auto& told = m_.dialogs.Shown().back();
+  EXPECT_EQ(told.text.rfind("Cannot remove [b link.lnk]: ", 0), 0u) << told.text;
+  EXPECT_EQ(told.owner, tool.Handle());
+
+  tool.ListView1_2.Select(rowOf("a plain.lnk"));
+  m_.dialogs.QueueAnswer(MessageAnswer::Yes);
+  tool.mnuDelClick();
+  EXPECT_FALSE(m_.files.Exists(startup + "\\a plain.lnk"));
+  ASSERT_EQ(tool.ListView1_2.ItemCount(), 1);
+  EXPECT_EQ(tool.ListView1_2.ItemText(0), "b link.lnk");
+}
+
 TEST_F(InspectWindowsTest, EmptyPlacesShowThePlaceholderAndItsClickDoesNothing) {
   for (const char* key : {kRun, kRunBak})
     for (RegRoot root : {RegRoot::CurrentUser, RegRoot::LocalMachine})
