@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/language_file.h"
 #include "app/language_setting.h"
 #include "database/container.h"
 #include "platform/fake/fake_dialogs.h"
@@ -175,7 +176,11 @@ TEST(LanguageStartOnAFakeMachine, AFileNamedInAnyScriptIsListedAndRemembered) {
   ASSERT_TRUE(test_util::PutDatabase(machine.files, session.ProgramFile("files.dat"),
                                      "Thursday, 10.12.2026, Upd 0042   "));
   const std::string name = "Русский 日本語 Français.vlng";
-  machine.files.PutFile(session.ProgramFile("Languages\\" + name), "not translated yet");
+  const std::string text =
+      app::LanguageTemplate(app::ComponentTextTable{}, common::MessageCatalog{}) + "\r\n";
+  const auto packed = app::PackLanguage({text.begin(), text.end()});
+  machine.files.PutFile(session.ProgramFile("Languages\\" + name),
+                        std::string(packed.begin(), packed.end()));
   Application app(session);
   ASSERT_TRUE(app.CreateWindows());
   TFormL& window = app.LanguageWindow();
@@ -186,6 +191,38 @@ TEST(LanguageStartOnAFakeMachine, AFileNamedInAnyScriptIsListedAndRemembered) {
                  reinterpret_cast<LPARAM>(window.List1.Handle()));
   window.xpButton1.Click();
   EXPECT_EQ(app::ReadLanguageSetting(machine.registry), name);
+}
+
+// A file that does not fit is refused: the texts stay, the setting stays, and a box in front
+// of the language window names the line at fault; the window stays open for another choice.
+TEST(LanguageStartOnAFakeMachine, ARefusedFileIsToldAndNotRemembered) {
+  platform::fake::FakePlatform machine;
+  app::Session session(machine.Get());
+  ASSERT_TRUE(test_util::PutDatabase(machine.files, session.ProgramFile("files.dat"),
+                                     "Thursday, 10.12.2026, Upd 0042   "));
+  const std::string text = "begin():\r\n";  // cut short after the marker
+  const auto packed = app::PackLanguage({text.begin(), text.end()});
+  machine.files.PutFile(session.ProgramFile("Languages\\Kurz.vlng"),
+                        std::string(packed.begin(), packed.end()));
+  Application app(session);
+  ASSERT_TRUE(app.CreateWindows());
+  TFormL& window = app.LanguageWindow();
+  window.Show();
+  ASSERT_EQ(window.List1.ItemCount(), 1);
+  window.List1.Select(0);
+  ::SendMessageW(window.Handle(), WM_COMMAND, MAKEWPARAM(10, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(window.List1.Handle()));
+  window.xpButton1.Click();
+  EXPECT_EQ(app::ReadLanguageSetting(machine.registry), std::nullopt);
+  ASSERT_EQ(machine.dialogs.Shown().size(), 1u);
+  const platform::Message& told = machine.dialogs.Shown()[0];
+  EXPECT_EQ(told.owner, window.Handle());
+  EXPECT_EQ(told.caption, "Error");
+  EXPECT_NE(told.text.find("Kurz.vlng"), std::string::npos) << told.text;
+  EXPECT_NE(told.text.find("begin():"), std::string::npos) << told.text;
+  EXPECT_TRUE(window.IsVisible());
+  EXPECT_EQ(app.Main().Button4.Text(), "Scan for viruses");
+  EXPECT_NE(session.Catalog().Text(0), "_end");
 }
 
 }  // namespace
