@@ -225,5 +225,34 @@ TEST(LanguageStartOnAFakeMachine, ARefusedFileIsToldAndNotRemembered) {
   EXPECT_NE(session.Catalog().Text(0), "_end");
 }
 
+// The remembered file refused at start: the built-in texts stay, and once the main window
+// shows, a box in front of it says which file and why; only once.
+TEST(LanguageStartOnAFakeMachine, ARememberedFileRefusedAtStartIsToldInFrontOfTheMainWindow) {
+  platform::fake::FakePlatform machine;
+  app::Session session(machine.Get());
+  ASSERT_TRUE(test_util::PutDatabase(machine.files, session.ProgramFile("files.dat"),
+                                     "Thursday, 10.12.2026, Upd 0042   "));
+  const std::string text =
+      app::LanguageTemplate(app::ComponentTextTable{}, common::MessageCatalog{}) + "extra\r\n\r\n";
+  const auto packed = app::PackLanguage({text.begin(), text.end()});
+  machine.files.PutFile(session.ProgramFile("Languages\\Lang.vlng"),
+                        std::string(packed.begin(), packed.end()));
+  ASSERT_TRUE(app::WriteLanguageSetting(machine.registry, "Lang.vlng"));
+  Application app(session);
+  ASSERT_TRUE(app.CreateWindows());
+  EXPECT_EQ(app.Main().Button4.Text(), "Scan for viruses");
+  EXPECT_TRUE(machine.dialogs.Shown().empty());  // not before the main window shows
+  app.Main().Show();
+  app.TellRefusedLanguage();
+  app.TellRefusedLanguage();
+  ASSERT_EQ(machine.dialogs.Shown().size(), 1u);
+  const platform::Message& told = machine.dialogs.Shown()[0];
+  EXPECT_EQ(told.owner, app.Main().Handle());
+  EXPECT_NE(told.text.find("Lang.vlng"), std::string::npos) << told.text;
+  EXPECT_NE(told.text.find("Line 262 is left over after the last text. Texts: 261, expected: 260"),
+            std::string::npos)
+      << told.text;
+}
+
 }  // namespace
 }  // namespace morvanta::ui
