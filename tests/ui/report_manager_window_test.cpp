@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "common/memory_views.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/text.h"
+#include "platform/win32/message_box_robot.h"
+#include "platform/win32/win32_platform.h"
 #include "runs/full_report.h"
 #include "ui/application.h"
 #include "ui_test_util.h"
@@ -261,6 +264,67 @@ TEST_F(ReportManagerWindowTest, WrittenButNotOpenedIsToldInFrontOfTheReportManag
   EXPECT_EQ(told.caption, "Error");
   EXPECT_EQ(told.owner, w.Handle());
   for (const auto& m : m_.dialogs.Shown()) EXPECT_NE(m.text, "Error writing log file!");
+}
+
+// The same with the real message boxes: the box is owned by the Report Manager and is the
+// window in front, not hidden behind the Report Manager.
+TEST_F(ReportManagerWindowTest, TheRealBoxOfAReportNotOpenedIsInFrontOfTheReportManager) {
+  app_.reset();
+  session_.reset();
+  platform::win32::Win32Platform real;
+  const platform::Platform f = m_.Get();
+  session_ = std::make_unique<app::Session>(platform::Platform{
+      f.registry, f.files, f.folders, f.processes, f.services, f.shell, f.system,
+      real.Get().dialogs, f.sockets, f.internet});
+  app_ = std::make_unique<Application>(*session_);
+  ASSERT_TRUE(app_->CreateWindows());
+  app_->Main().Show();
+  m_.shell.FailOpens("No application is associated with the specified file");
+
+  app_->Main().Button10.Click();
+  TFormR& w = app_->ReportManagerWindow();
+  ASSERT_TRUE(PumpUntil([&] { return w.IsVisible(); }));
+  w.xpButton3.Click();
+  TForm12& optimizer = app_->LogOptimizer();
+  ASSERT_TRUE(PumpUntil([&] { return optimizer.IsVisible(); }));
+
+  struct Seen {
+    std::string text = "<no box>";
+    HWND owner = nullptr;
+    bool inFront = false;
+  };
+  const HWND manager = w.Handle();
+  auto user = std::async(std::launch::async, [manager] {
+    Seen seen;
+    auto question = platform::win32::WaitForMessageBox("Question", 10000);
+    if (!question) return seen;
+    platform::win32::PressMessageBoxButton(question->window, platform::MessageAnswer::Yes);
+    auto box = platform::win32::WaitForMessageBox("Error", 20000);
+    if (!box) return seen;
+    const HWND window = static_cast<HWND>(box->window);
+    seen.text = box->text;
+    seen.owner = ::GetWindow(window, GW_OWNER);
+    // Above the Report Manager in the z-order, and the foreground window.
+    for (int round = 0; round < 100 && !seen.inFront; ++round) {
+      bool above = false;
+      for (HWND h = ::GetWindow(manager, GW_HWNDPREV); h; h = ::GetWindow(h, GW_HWNDPREV))
+        above = above || h == window;
+      seen.inFront = above && ::GetForegroundWindow() == window;
+      if (!seen.inFront) ::Sleep(20);
+    }
+    test_util::Screenshot(window, "report_not_opened_box");
+    platform::win32::PressMessageBoxButton(box->window, platform::MessageAnswer::Ok);
+    return seen;
+  });
+  optimizer.xpButton1.Click();
+  const Seen seen = user.get();
+  EXPECT_EQ(seen.text.rfind("The report was written, but could not be opened: No application is "
+                            "associated with the specified file", 0),
+            0u)
+      << seen.text;
+  EXPECT_EQ(seen.owner, manager);
+  EXPECT_TRUE(seen.inFront);
+  EXPECT_EQ(optimizer.LastOutcome(), runs::ReportOutcome::NotOpened);
 }
 
 TEST_F(ReportManagerWindowTest, OnlyTheCellsTheRulesColourAreColoured) {
