@@ -168,6 +168,54 @@ TEST_F(LanguageStartTest, TheLanguageWindowListsAppliesSavesAndRestarts) {
   EXPECT_EQ(app::ReadLanguageSetting(p_.registry), "Default");
 }
 
+// A file refused by "Apply", with the real boxes: the box stands in front of the language
+// window, which stays open; the setting is not touched.
+TEST_F(LanguageStartTest, ARefusedFileIsToldInARealBoxInFrontOfTheLanguageWindow) {
+  const std::string text = "begin():\r\n";  // cut short after the marker
+  const auto packed = app::PackLanguage({text.begin(), text.end()});
+  ASSERT_TRUE(p_.files.WriteAll(folder_ + "Languages\\Kurz.vlng", packed.data(), packed.size()));
+  Start();
+  TFormL& window = app_->LanguageWindow();
+  app_->Show(WindowId::Language);
+  int item = -1;
+  for (int i = 0; i < window.List1.ItemCount(); ++i)
+    if (window.List1.ItemText(i) == "Kurz.vlng") item = i;
+  ASSERT_GE(item, 0);
+  window.List1.Select(item);
+  ::SendMessageW(window.Handle(), WM_COMMAND, MAKEWPARAM(10, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(window.List1.Handle()));
+  struct Seen {
+    std::string text = "<no box>";
+    HWND owner = nullptr;
+    bool inFront = false;
+  };
+  auto user = std::async(std::launch::async, [] {
+    Seen seen;
+    auto box = platform::win32::WaitForMessageBox("Error", 10000);
+    if (!box) return seen;
+    const HWND shown = static_cast<HWND>(box->window);
+    seen.text = box->text;
+    seen.owner = ::GetWindow(shown, GW_OWNER);
+    for (int round = 0; round < 100 && !seen.inFront; ++round) {
+      seen.inFront = ::GetForegroundWindow() == shown;
+      if (!seen.inFront) ::Sleep(20);
+    }
+    Screenshot(shown, "language_refused");
+    platform::win32::PressMessageBoxButton(box->window, platform::MessageAnswer::Ok);
+    return seen;
+  });
+  window.xpButton1.Click();
+  const Seen seen = user.get();
+  EXPECT_EQ(seen.owner, window.Handle());
+  EXPECT_TRUE(seen.inFront);
+  EXPECT_NE(seen.text.find("Kurz.vlng"), std::string::npos) << seen.text;
+  EXPECT_NE(seen.text.find("begin():"), std::string::npos) << seen.text;
+  EXPECT_TRUE(window.IsVisible());
+  EXPECT_EQ(app::ReadLanguageSetting(p_.registry), std::nullopt);
+  EXPECT_EQ(app_->Main().Button4.Text(), "Scan for viruses");
+  p_.files.DeleteFile(folder_ + "Languages\\Kurz.vlng");
+}
+
 // A language file named in any script is listed under its name, and that name is what the
 // setting keeps.
 TEST(LanguageStartOnAFakeMachine, AFileNamedInAnyScriptIsListedAndRemembered) {
