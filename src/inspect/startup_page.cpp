@@ -49,7 +49,8 @@ void StartupPage::DeleteValues() {
   }
   // Nothing to ask about, and nothing to call deleted.
   if (ticked.empty()) {
-    views_.prompts.Tell({PromptKind::Information, Msg::NothingSelected, catalog_.Text(Msg::NothingSelected)});
+    views_.prompts.Tell(
+        {PromptKind::Information, Msg::NothingSelected, catalog_.Text(Msg::NothingSelected)});
     return;
   }
   if (!views_.prompts.Ask({PromptKind::Question, Msg::DeleteValuesQuestion,

@@ -235,11 +235,12 @@ ReportOutcome ReportBuilder::BuildOrAbort() {
   if (outcome == ReportOutcome::Failed || outcome == ReportOutcome::NotOpened) {
     controls_.SetMainEnabled(false);
     // A report that is all there is not called a failed write: the user may open it by hand.
+    const common::MessageCatalog& catalog = s_.Catalog();
     if (outcome == ReportOutcome::Failed)
-      prompts_.Tell({PromptKind::Error, Msg::ErrorWritingLog, s_.Catalog().Text(Msg::ErrorWritingLog)});
+      prompts_.Tell({PromptKind::Error, Msg::ErrorWritingLog, catalog.Text(Msg::ErrorWritingLog)});
     else
       prompts_.Tell({PromptKind::Error, Msg::ReportNotOpened,
-                     s_.Catalog().Text(Msg::ReportNotOpened) + s_.Platform().shell.OpenErrorText() +
+                     catalog.Text(Msg::ReportNotOpened) + s_.Platform().shell.OpenErrorText() +
                          "\r\n\r\n" + path});
     controls_.SetMainEnabled(true);
   }

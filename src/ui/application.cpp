@@ -86,10 +86,11 @@ bool Application::CreateWindows() {
   formL_->FillList();
   // The saved language, once every window exists. Whatever fails here leaves the built-in
   // texts; a file that is there but refused is told of once the main window shows.
-  const auto outcome = app::ApplySavedLanguage(session_.Platform().registry, session_.Platform().files,
-                                               session_.ProgramFolder(), texts_, session_.Catalog());
+  platform::Platform& p = session_.Platform();
+  const auto outcome = app::ApplySavedLanguage(p.registry, p.files, session_.ProgramFolder(),
+                                               texts_, session_.Catalog());
   if (outcome && !outcome->Applied() && outcome->result != app::ApplyResult::CannotRead)
-    refusedLanguage_ = {app::ReadLanguageSetting(session_.Platform().registry).value_or(""), *outcome};
+    refusedLanguage_ = {app::ReadLanguageSetting(p.registry).value_or(""), *outcome};
   return true;
 }
 
