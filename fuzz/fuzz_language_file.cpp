@@ -1,13 +1,15 @@
 // Input surface: a language file from the "Languages" folder, taken both as the unscrambled
 // text and as the file's bytes. Whatever it holds, it changes no text it does not address,
-// leaves everything as it was when it has no "begin():" line, and gives texts that the
-// template writes back to a file reading as the same texts.
+// leaves everything as it was when it is refused, and gives texts that the template writes
+// back to a file reading as the same texts.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/language_file.h"
+#include "app/language_text.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -32,7 +34,8 @@ struct Texts {
 void Check(const std::vector<uint8_t>& text) {
   Texts t;
   const auto before = t.All();
-  const ApplyResult result = morvanta::app::ApplyLanguageText(text, t.components, t.catalog);
+  const ApplyResult result =
+      morvanta::app::ApplyLanguageText(text, t.components, t.catalog).result;
   const auto after = t.All();
   if (result != ApplyResult::Applied) {
     if (after != before) std::abort();
@@ -42,18 +45,15 @@ void Check(const std::vector<uint8_t>& text) {
   if (t.catalog.Text(169) != "") std::abort();
   for (int i = MessageCatalog::kLanguageEntries; i < MessageCatalog::kSize; ++i)
     if (t.catalog.Text(i) != defaults.Text(i)) std::abort();
-  bool longest = false;
-  for (const std::string& s : after) {
-    if (s.size() > 255 || s.find('\r') != std::string::npos) std::abort();
-    longest = longest || s.size() == 255;
-  }
-  // A text of 255 bytes is read without its CR, so its line end reads as one line more:
-  // only shorter texts come back through the template.
-  if (longest) return;
+  // Whole lines only: never one longer than a line may be, never a line end inside.
+  for (const std::string& s : after)
+    if (morvanta::platform::Utf8Length(s) > morvanta::app::kLanguageLineLimit ||
+        s.find_first_of("\r\n") != std::string::npos)
+      std::abort();
   std::string again = morvanta::app::LanguageTemplate(t.components, t.catalog) + "\r\n";
   Texts back = t;
-  if (morvanta::app::ApplyLanguageText({again.begin(), again.end()}, back.components,
-                                       back.catalog) != ApplyResult::Applied ||
+  if (!morvanta::app::ApplyLanguageText({again.begin(), again.end()}, back.components,
+                                        back.catalog).Applied() ||
       back.All() != after)
     std::abort();
 }

@@ -1,7 +1,8 @@
 #include "app/language_file.h"
 
+#include "app/language_text.h"
 #include "database/scramble.h"
-#include "database/threat_database.h"
+#include "platform/utf8.h"
 
 namespace morvanta::app {
 namespace {
@@ -23,6 +24,21 @@ void ForEachControlLine(const ComponentTexts& components, F&& line) {
       if (components.ShowsHint(window, component)) line(window, component, true);
     }
   }
+}
+
+size_t ExpectedLines(const ComponentTexts& components) {
+  return ControlLineCount(components) + common::MessageCatalog::LanguageFileOrder().size();
+}
+
+ApplyResult ResultOf(LanguageFault fault) {
+  switch (fault) {
+    case LanguageFault::None: return ApplyResult::Applied;
+    case LanguageFault::NoMarker: return ApplyResult::NoMarker;
+    case LanguageFault::LineTooLong: return ApplyResult::LineTooLong;
+    case LanguageFault::TooFew: return ApplyResult::TooFew;
+    case LanguageFault::TooMany: return ApplyResult::TooMany;
+  }
+  return ApplyResult::NoMarker;
 }
 
 }  // namespace
@@ -69,36 +85,51 @@ void ComponentTextTable::SetShowsHint(WindowId window, const std::string& name, 
     if (name == component.name) Entry(window, component).showsHint = shows;
 }
 
-ApplyResult ApplyLanguageText(const std::vector<uint8_t>& text, ComponentTexts& components,
-                              common::MessageCatalog& catalog, const platform::CodePage& legacy) {
-  database::ThreatDatabase reader;
-  reader.SetLegacyCodePage(legacy);
-  reader.SetText(text);
-  // The marker must be found before the data ends; the reader would otherwise return the
-  // end line for ever and every text would become it.
-  for (;;) {
-    if (reader.Position() >= reader.Size()) return ApplyResult::NoMarker;
-    if (reader.ReadDatabaseLine() == kLanguageMarker) break;
-  }
+LanguageOutcome ApplyLanguageText(const std::vector<uint8_t>& text, ComponentTexts& components,
+                                  common::MessageCatalog& catalog,
+                                  const platform::CodePage& legacy) {
+  const LanguageShape shape = CheckLanguageText(text, ExpectedLines(components));
+  LanguageOutcome outcome{ResultOf(shape.fault), shape.line, shape.texts, shape.expected};
+  if (!outcome.Applied()) return outcome;
+  size_t next = 0;
+  auto read = [&]() -> std::string {
+    const std::string& line = shape.lines[next++].bytes;
+    return platform::IsAscii(line) ? line : platform::DecodeStoredLine(line, legacy);
+  };
   for (WindowId window : LanguageFileWindows()) {
     for (const Component& component : ComponentsOf(window)) {
       if (!TakesPart(component)) continue;
       if (!components.Caption(window, component).empty())
-        components.SetCaption(window, component, reader.ReadDatabaseLine());
-      if (components.ShowsHint(window, component))
-        components.SetHint(window, component, reader.ReadDatabaseLine());
+        components.SetCaption(window, component, read());
+      if (components.ShowsHint(window, component)) components.SetHint(window, component, read());
     }
   }
-  for (int index : common::MessageCatalog::LanguageFileOrder())
-    catalog.Set(index, reader.ReadDatabaseLine());
-  return ApplyResult::Applied;
+  for (int index : common::MessageCatalog::LanguageFileOrder()) catalog.Set(index, read());
+  return outcome;
 }
 
-ApplyResult ApplyLanguageFile(platform::Files& files, const std::string& path,
-                              ComponentTexts& components, common::MessageCatalog& catalog) {
+LanguageOutcome ApplyLanguageFile(platform::Files& files, const std::string& path,
+                                  ComponentTexts& components, common::MessageCatalog& catalog) {
   auto bytes = files.ReadAll(path);
-  if (!bytes) return ApplyResult::CannotRead;
+  if (!bytes) return {ApplyResult::CannotRead};
   return ApplyLanguageText(UnpackLanguage(*bytes), components, catalog, files.AnsiCodePage());
+}
+
+std::string ExplainLanguageOutcome(const LanguageOutcome& outcome,
+                                   const common::MessageCatalog& catalog) {
+  using common::Msg;
+  const std::string line = catalog.Text(Msg::LanguageLine) + std::to_string(outcome.line);
+  const std::string counts = std::to_string(outcome.texts) + catalog.Text(Msg::LanguageTextsOf) +
+                             std::to_string(outcome.expected);
+  switch (outcome.result) {
+    case ApplyResult::Applied: return "";
+    case ApplyResult::CannotRead: return catalog.Text(Msg::LanguageCannotRead);
+    case ApplyResult::NoMarker: return catalog.Text(Msg::LanguageNoMarker);
+    case ApplyResult::LineTooLong: return line + catalog.Text(Msg::LanguageLineTooLong);
+    case ApplyResult::TooFew: return line + catalog.Text(Msg::LanguageTooFew) + counts;
+    case ApplyResult::TooMany: return line + catalog.Text(Msg::LanguageTooMany) + counts;
+  }
+  return "";
 }
 
 std::string LanguageTemplate(const ComponentTexts& components,
@@ -142,21 +173,10 @@ size_t ControlLineCount(const ComponentTexts& components) {
 }
 
 LanguageTextShape InspectLanguageText(const std::vector<uint8_t>& text) {
-  LanguageTextShape shape;
-  database::ThreatDatabase reader;
-  reader.SetText(text);
-  while (reader.Position() < reader.Size()) {
-    const std::string line = reader.ReadDatabaseLine();
-    // A line that reaches the end reads as the end line whatever it holds.
-    if (reader.Position() >= reader.Size()) break;
-    if (shape.hasMarker) ++shape.texts;
-    else shape.hasMarker = line == kLanguageMarker;
-  }
-  return shape;
+  const LanguageShape checked = CheckLanguageText(text, 0);
+  return {checked.fault != LanguageFault::NoMarker, checked.texts};
 }
 
-size_t ExpectedLanguageTexts() {
-  return ControlLineCount(ComponentTextTable{}) + common::MessageCatalog::LanguageFileOrder().size();
-}
+size_t ExpectedLanguageTexts() { return ExpectedLines(ComponentTextTable{}); }
 
 }  // namespace morvanta::app

@@ -1,7 +1,7 @@
 // Language files: scrambled text that replaces the windows' captions and the catalogue's
 // texts line by line, and the plain-text template translators start from ("Default.txt").
 //
-// After unscrambling, a language file is CR LF text read with the database's line rules.
+// After unscrambling, a language file is text in lines (language_text.h).
 // Lines before "begin():" are a free header. Then comes the control section: for each
 // window of LanguageFileWindows(), for each of its components in order, a caption line when
 // the component's current caption is not empty and a hint line when it shows hints (never
@@ -66,21 +66,37 @@ class ComponentTextTable : public ComponentTexts {
 
 enum class ApplyResult {
   Applied,
-  CannotRead,  // the file could not be opened or read; nothing changed
-  NoMarker,    // no "begin():" line before the end of the data; nothing changed
+  CannotRead,   // the file could not be opened or read; nothing changed
+  NoMarker,     // no "begin():" line before the data's last line; nothing changed
+  LineTooLong,  // a text line would be cut; nothing changed
+  TooFew,       // the file ends before every text has its line; nothing changed
+  TooMany,      // lines are left over after the last text; nothing changed
+};
+
+// What applying a file did, and for a refused one which line is at fault.
+struct LanguageOutcome {
+  ApplyResult result = ApplyResult::Applied;
+  size_t line = 0;  // in the file, from 1; 0 when no line is at fault
+  size_t texts = 0;
+  size_t expected = 0;
+  bool Applied() const { return result == ApplyResult::Applied; }
 };
 
 // Applies unscrambled language text: every caption, hint and catalogue entry its position
-// names. A text without a "begin():" line is refused as a whole. After the marker, lines
-// beyond the end of the data read as "_end", as does the data's last line.
+// names. A text that does not have exactly one line for each of them (judged on the current
+// captions), or has a text line that would be cut, is refused as a whole. Lines end with
+// CR LF or LF; the data's last line reads as the end and is not a text.
 // The text is UTF-8; lines that are not (files made for earlier versions) are read in
 // `legacy`, the ANSI code page.
-ApplyResult ApplyLanguageText(const std::vector<uint8_t>& text, ComponentTexts& components,
-                              common::MessageCatalog& catalog,
-                              const platform::CodePage& legacy = platform::Windows1252());
+LanguageOutcome ApplyLanguageText(const std::vector<uint8_t>& text, ComponentTexts& components,
+                                  common::MessageCatalog& catalog,
+                                  const platform::CodePage& legacy = platform::Windows1252());
 // Loads a language file, unscrambles it and applies it.
-ApplyResult ApplyLanguageFile(platform::Files& files, const std::string& path,
-                              ComponentTexts& components, common::MessageCatalog& catalog);
+LanguageOutcome ApplyLanguageFile(platform::Files& files, const std::string& path,
+                                  ComponentTexts& components, common::MessageCatalog& catalog);
+// Why a file was not applied, in the catalogue's words, for the user; empty when it was.
+std::string ExplainLanguageOutcome(const LanguageOutcome& outcome,
+                                   const common::MessageCatalog& catalog);
 
 // The template from the current texts: the marker, the control section, the 179 catalogue
 // lines, each ended by CR LF.

@@ -33,15 +33,31 @@ std::vector<std::string> ListLanguageFiles(platform::Files& files, const std::st
   return names;
 }
 
-std::optional<ApplyResult> ApplySavedLanguage(platform::Registry& registry,
-                                              platform::Files& files,
-                                              const std::string& programFolder,
-                                              ComponentTexts& components,
-                                              common::MessageCatalog& catalog) {
+std::optional<LanguageOutcome> ApplySavedLanguage(platform::Registry& registry,
+                                                  platform::Files& files,
+                                                  const std::string& programFolder,
+                                                  ComponentTexts& components,
+                                                  common::MessageCatalog& catalog) {
   const auto name = ReadLanguageSetting(registry);
   // "Default" is looked up like any other name; without such a file nothing changes.
   if (!name) return std::nullopt;
   return ApplyLanguageFile(files, LanguageFilePath(programFolder, *name), components, catalog);
+}
+
+LanguageOutcome ApplyAndRememberLanguage(platform::Registry& registry, platform::Files& files,
+                                         const std::string& programFolder, const std::string& name,
+                                         ComponentTexts& components,
+                                         common::MessageCatalog& catalog) {
+  LanguageOutcome outcome =
+      ApplyLanguageFile(files, LanguageFilePath(programFolder, name), components, catalog);
+  if (outcome.Applied()) WriteLanguageSetting(registry, name);
+  return outcome;
+}
+
+std::string LanguageRefusalText(const std::string& name, const LanguageOutcome& outcome,
+                                const common::MessageCatalog& catalog) {
+  return catalog.Text(common::Msg::LanguageNotApplied) + name + "\r\n\r\n" +
+         ExplainLanguageOutcome(outcome, catalog);
 }
 
 }  // namespace morvanta::app

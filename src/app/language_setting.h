@@ -33,11 +33,22 @@ std::vector<std::string> ListLanguageFiles(platform::Files& files, const std::st
                                            const std::function<void()>& eachEntry = {});
 
 // The start-up step: applies the saved language; nothing when none is saved. A missing or
-// unreadable file and a file without its marker leave the texts as they are.
-std::optional<ApplyResult> ApplySavedLanguage(platform::Registry& registry,
-                                              platform::Files& files,
-                                              const std::string& programFolder,
-                                              ComponentTexts& components,
-                                              common::MessageCatalog& catalog);
+// unreadable file and a refused one leave the texts as they are.
+std::optional<LanguageOutcome> ApplySavedLanguage(platform::Registry& registry,
+                                                  platform::Files& files,
+                                                  const std::string& programFolder,
+                                                  ComponentTexts& components,
+                                                  common::MessageCatalog& catalog);
+
+// "Apply" in the language window: applies the file `name` and only when it was applied
+// stores it as the setting, so that a refused file is not tried again at every start.
+LanguageOutcome ApplyAndRememberLanguage(platform::Registry& registry, platform::Files& files,
+                                         const std::string& programFolder, const std::string& name,
+                                         ComponentTexts& components,
+                                         common::MessageCatalog& catalog);
+
+// What the user is told about a file that was not applied: which file, and why.
+std::string LanguageRefusalText(const std::string& name, const LanguageOutcome& outcome,
+                                const common::MessageCatalog& catalog);
 
 }  // namespace morvanta::app

@@ -215,6 +215,16 @@ constexpr const char* kDefaults[] = {
     /* 196 */ "Name: ",
     /* 197 */ " (No file)",
     /* 198 */ "Services: (",
+    /* 199 */ "The report was written, but could not be opened: ",
+    /* 200 */ "The language file was not applied; the texts stay as they were: ",
+    /* 201 */ "The file cannot be read.",
+    /* 202 */ "The file has no \"begin():\" line before its last line.",
+    /* 203 */ "Line ",
+    /* 204 */ " is longer than 254 characters and would be cut.",
+    /* 205 */ " ends the file before every text has its line (the last line of a file is never read as a text). Texts: ",
+    /* 206 */ " is left over after the last text. Texts: ",
+    /* 207 */ ", expected: ",
+    /* 208 */ "Nothing is selected.",
 };
 static_assert(std::size(kDefaults) == MessageCatalog::kSize, "one default per entry");
 

@@ -14,7 +14,7 @@ namespace morvanta::common {
 
 class MessageCatalog {
  public:
-  static constexpr int kSize = 199;
+  static constexpr int kSize = 209;
   // Entries a language file may replace: 0 to kLanguageEntries - 1, except 169.
   static constexpr int kLanguageEntries = 180;
 
@@ -22,10 +22,10 @@ class MessageCatalog {
   MessageCatalog() { FillDefaults(); }
 
   void FillDefaults();
-  // The current text of an entry; an empty text for an index outside 0 to 198.
+  // The current text of an entry; an empty text for an index outside 0 to kSize - 1.
   const std::string& Text(int index) const;
   const std::string& Text(Msg entry) const { return Text(static_cast<int>(entry)); }
-  // Replaces one entry (the language file step); indexes outside 0 to 198 are ignored.
+  // Replaces one entry (the language file step); indexes outside 0 to kSize - 1 are ignored.
   void Set(int index, std::string text);
   void Set(Msg entry, std::string text) { Set(static_cast<int>(entry), std::move(text)); }
 

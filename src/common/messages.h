@@ -205,6 +205,18 @@ enum class Msg : int {
   Name196 = 196,                  // "Name: "
   NoFile197 = 197,                // " (No file)"
   ServicesSection198 = 198,       // "Services: ("
+  // This version's own texts: no language file line addresses them, so the files made for
+  // earlier versions keep their layout.
+  ReportNotOpened = 199,          // "The report was written, but could not be opened: "
+  LanguageNotApplied = 200,       // "The language file was not applied; the texts stay as the ..."
+  LanguageCannotRead = 201,       // "The file cannot be read."
+  LanguageNoMarker = 202,         // "The file has no \"begin():\" line before its last line."
+  LanguageLine = 203,             // "Line "
+  LanguageLineTooLong = 204,      // " is longer than 254 characters and would be cut."
+  LanguageTooFew = 205,           // " ends the file before every text has its line (the last  ..."
+  LanguageTooMany = 206,          // " is left over after the last text. Texts: "
+  LanguageTextsOf = 207,          // ", expected: "
+  NothingSelected = 208,          // "Nothing is selected."
 };
 
 }  // namespace morvanta::common

@@ -40,9 +40,6 @@ bool StartupPage::DeleteValue(const StartupF& entry) {
 }
 
 void StartupPage::DeleteValues() {
-  if (!views_.prompts.Ask({PromptKind::Question, Msg::DeleteValuesQuestion,
-                           catalog_.Text(Msg::DeleteValuesQuestion)}))
-    return;
   // The entries go by their rows' ids, never by the rows' texts: a value of any length, or
   // two rows alike under different keys, each name exactly one entry.
   std::vector<StartupF> ticked;
@@ -50,6 +47,15 @@ void StartupPage::DeleteValues() {
     const common::RowId id = views_.list.IdAt(row);
     if (views_.list.IsChecked(row) && id < entries_.size()) ticked.push_back(entries_[id]);
   }
+  // Nothing to ask about, and nothing to call deleted.
+  if (ticked.empty()) {
+    views_.prompts.Tell(
+        {PromptKind::Information, Msg::NothingSelected, catalog_.Text(Msg::NothingSelected)});
+    return;
+  }
+  if (!views_.prompts.Ask({PromptKind::Question, Msg::DeleteValuesQuestion,
+                           catalog_.Text(Msg::DeleteValuesQuestion)}))
+    return;
   bool allDeleted = true;
   for (const StartupF& entry : ticked) allDeleted = DeleteValue(entry) && allDeleted;
   if (allDeleted)

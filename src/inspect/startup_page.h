@@ -39,7 +39,8 @@ class StartupPage {
   // also its "Startup files:" section.
   void Refresh();
   // `Button14Click`: after a Yes, deletes the value of each ticked row, reports each
-  // failure, confirms when every deletion succeeded, and refreshes.
+  // failure, confirms when every deletion succeeded, and refreshes. With no row ticked it
+  // says that nothing is selected and asks nothing.
   void DeleteValues();
 
   const std::vector<StartupF>& Entries() const { return entries_; }

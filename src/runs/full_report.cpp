@@ -231,10 +231,17 @@ ReportOutcome ReportBuilder::BuildOrAbort() {
   }
   file_ = nullptr;
   if (outcome == ReportOutcome::Written && !s_.Platform().shell.Open(path))
-    outcome = ReportOutcome::Failed;
-  if (outcome == ReportOutcome::Failed) {
+    outcome = ReportOutcome::NotOpened;
+  if (outcome == ReportOutcome::Failed || outcome == ReportOutcome::NotOpened) {
     controls_.SetMainEnabled(false);
-    prompts_.Tell({PromptKind::Error, Msg::ErrorWritingLog, s_.Catalog().Text(Msg::ErrorWritingLog)});
+    // A report that is all there is not called a failed write: the user may open it by hand.
+    const common::MessageCatalog& catalog = s_.Catalog();
+    if (outcome == ReportOutcome::Failed)
+      prompts_.Tell({PromptKind::Error, Msg::ErrorWritingLog, catalog.Text(Msg::ErrorWritingLog)});
+    else
+      prompts_.Tell({PromptKind::Error, Msg::ReportNotOpened,
+                     catalog.Text(Msg::ReportNotOpened) + s_.Platform().shell.OpenErrorText() +
+                         "\r\n\r\n" + path});
     controls_.SetMainEnabled(true);
   }
   BackToIdle();

@@ -107,6 +107,7 @@ enum class ReportOutcome {
   Written,  // the whole file, closed
   Aborted,  // stopped by "Abort log" or the abort flag: closed as far as it came
   Failed,   // the file could not be created, written or closed
+  NotOpened,  // the whole file, closed, but the shell could not open it
 };
 
 // Writes the whole report into `path` (created or overwritten), from the header to

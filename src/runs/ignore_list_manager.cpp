@@ -30,7 +30,17 @@ void IgnoreListManager::RebuildValues() {
   for (size_t i = 0; i < values.size(); ++i) v_.registry.AddRow(i, values[i].DisplayLine(), {}, false);
 }
 
+bool IgnoreListManager::AnyChecked(const common::CheckList& list) {
+  for (int row = 0; row < list.RowCount(); ++row)
+    if (list.IsChecked(row)) return true;
+  // Nothing to ask about, and nothing to call deleted.
+  v_.prompts.Tell({PromptKind::Information, Msg::NothingSelected,
+                   session_.Catalog().Text(Msg::NothingSelected), kInformationCaption});
+  return false;
+}
+
 std::optional<size_t> IgnoreListManager::DeleteCheckedFiles() {
+  if (!AnyChecked(v_.files)) return std::nullopt;
   if (!v_.prompts.Ask({PromptKind::PlainQuestion, Msg::None, kDeleteFilesQuestion, kQuestionCaption}))
     return std::nullopt;
   const size_t removed = RemoveCheckedLines(session_.Ignore().files, v_.files);
@@ -54,6 +64,7 @@ void IgnoreListManager::AddFolder(const std::optional<std::string>& chosen) {
 }
 
 std::optional<size_t> IgnoreListManager::DeleteCheckedValues() {
+  if (!AnyChecked(v_.registry)) return std::nullopt;
   if (!v_.prompts.Ask({PromptKind::PlainQuestion, Msg::None, kDeleteValuesQuestion, kQuestionCaption}))
     return std::nullopt;
   const size_t removed = RemoveCheckedLines(session_.Ignore().registry, v_.registry);

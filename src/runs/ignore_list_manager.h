@@ -43,7 +43,8 @@ class IgnoreListManager {
   void FormClose();
 
   // "Delete file-s from ignore list": asks, then removes every checked line with its entry;
-  // the number removed, or nothing when the answer was not Yes.
+  // the number removed, or nothing when the answer was not Yes. With no line checked it says
+  // that nothing is selected and asks nothing.
   std::optional<size_t> DeleteCheckedFiles();
   // "Clear file ignore list": at once, without a question.
   void ClearFiles();
@@ -61,6 +62,8 @@ class IgnoreListManager {
  private:
   void RebuildFiles();
   void RebuildValues();
+  // Whether a line of `list` is checked; tells the user when none is.
+  bool AnyChecked(const common::CheckList& list);
 
   app::Session& session_;
   IgnoreListViews v_;

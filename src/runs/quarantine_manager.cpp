@@ -51,6 +51,7 @@ QuarantineRun QuarantineManager::RestoreSelectedTasks() {
   QuarantineRun run;
   if (running_) return run;
   RunGuard guard(running_);
+  if (!AnyTicked()) return run;
   if (!Ask(PromptKind::Question, Msg::RestoreQuestion)) return run;
   run.confirmed = true;
   const auto& catalog = session_.Catalog();
@@ -85,6 +86,7 @@ QuarantineRun QuarantineManager::RemoveSelectedTasks() {
   QuarantineRun run;
   if (running_) return run;
   RunGuard guard(running_);
+  if (!AnyTicked()) return run;
   if (!Ask(PromptKind::PlainQuestion, Msg::DeleteTasksQuestion)) return run;
   run.confirmed = true;
   const auto& catalog = session_.Catalog();
@@ -154,6 +156,14 @@ void QuarantineManager::Summarize(Msg allDone, Msg failed, const std::vector<std
   std::string text = session_.Catalog().Text(failed) + "\r\n";
   for (const std::string& line : failures) text += "\r\n" + line;
   v_.prompts.Tell({PromptKind::UrgentError, failed, text});
+}
+
+bool QuarantineManager::AnyTicked() {
+  for (int row = 0; row < v_.rows.RowCount(); ++row)
+    if (v_.rows.IsChecked(row)) return true;
+  // Nothing to ask about, and nothing to call done.
+  Tell(PromptKind::Information, Msg::NothingSelected);
+  return false;
 }
 
 bool QuarantineManager::Ask(PromptKind kind, Msg entry) {

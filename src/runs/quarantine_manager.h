@@ -54,6 +54,8 @@ class QuarantineManager {
   // `TForm9_RefreshList`: reads the index file and shows one ticked row per entry, in
   // index order; no rows when there is no index file or it cannot be read.
   void RefreshList();
+  // With no ticked row (or no row at all) both say that nothing is selected, and neither
+  // asks nor reports anything done.
   // "Restore selected tasks": asks, then puts each ticked row's file back into the folder
   // it came from, asking again before a different file there is replaced; each row tells
   // how it went, a summary at the end names what failed and why.
@@ -76,6 +78,8 @@ class QuarantineManager {
   class RunGuard;
 
   void Reload();
+  // Whether a row is ticked; tells the user when none is.
+  bool AnyTicked();
   bool Ask(common::PromptKind kind, common::Msg entry);
   void Tell(common::PromptKind kind, common::Msg entry);
   // The summary after a run: `allDone` when every ticked row went, else `failed` and what

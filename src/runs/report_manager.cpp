@@ -136,6 +136,17 @@ ReportMenu ReportManager::ClickMenu() const {
   return MenuOfTicked(ticked);
 }
 
+bool ReportManager::AnySelected(bool orSelectedRow, bool ticked) {
+  if (ticked)
+    for (int row = 0; row < v_.table.RowCount(); ++row)
+      if (v_.table.IsChecked(row)) return true;
+  if (orSelectedRow && !selectedPath_.empty()) return true;
+  // Nothing to ask about, and nothing to call done.
+  v_.prompts.Tell({PromptKind::Information, Msg::NothingSelected,
+                   s_.Catalog().Text(Msg::NothingSelected)});
+  return false;
+}
+
 bool ReportManager::Confirm(const char* question) {
   return v_.prompts.Ask({PromptKind::PlainQuestion, Msg::None, question});
 }
@@ -283,7 +294,7 @@ bool ReportManager::ForcedDelete(const std::string& path, Deletion deletion) {
 }
 
 void ReportManager::DeleteSelected() {
-  if (!Confirm("Do you want to delete selected items?")) return;
+  if (!AnySelected(false) || !Confirm("Do you want to delete selected items?")) return;
   v_.steps.Clear();
   Guarded([&] {
     ForTickedRows(false,
@@ -305,7 +316,7 @@ void ReportManager::TerminateProcesses() {
 }
 
 void ReportManager::DeleteProcesses() {
-  if (!Confirm("Do you want to delete selected proceses?")) return;
+  if (!AnySelected(true) || !Confirm("Do you want to delete selected proceses?")) return;
   v_.steps.Clear();
   Guarded([&] {
     ForTickedRows(true, [&](const std::string& path) { return ForcedDelete(path, Deletion::File); });
@@ -331,7 +342,7 @@ void ReportManager::DeleteValues() {
 }
 
 void ReportManager::DeleteFiles() {
-  if (!Confirm("Do you want to delete selected files?")) return;
+  if (!AnySelected(true) || !Confirm("Do you want to delete selected files?")) return;
   v_.steps.Clear();
   Guarded([&] {
     ForTickedRows(true, [&](const std::string& path) { return ForcedDelete(path, Deletion::File); });
@@ -355,7 +366,7 @@ void ReportManager::TerminateService() {
 }
 
 void ReportManager::DeleteServiceFile() {
-  if (selectedPath_.empty() || !Confirm("Do you want to delete selected file?")) return;
+  if (!AnySelected(true, false) || !Confirm("Do you want to delete selected file?")) return;
   v_.steps.Clear();
   Guarded([&] {
     if (ForcedDelete(selectedPath_, Deletion::ServiceFile)) DeleteSelectedRow();

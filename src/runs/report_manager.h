@@ -129,6 +129,9 @@ class ReportManager {
   remedy::EndedProcesses EndProcesses(const std::string& path);
   // Writes a row's steps, and shows them under `failure` in an error box when one is given.
   void Tell(const std::vector<std::string>& steps, const std::string& failure = {});
+  // Whether an action has rows to act on: a ticked row (when `ticked`), or with
+  // `orSelectedRow` the selected one. Tells the user when there is none.
+  bool AnySelected(bool orSelectedRow, bool ticked = true);
   bool Confirm(const char* question);
   void Guarded(const std::function<void()>& action);
 

@@ -71,7 +71,9 @@ bool Application::CreateWindows() {
   form12_ = std::make_unique<TForm12>(session_, *form1_);
   formIG_ = std::make_unique<TFormIG>(session_, owner);
   formL_ = std::make_unique<TFormL>(session_, texts_, owner);
-  formR_ = std::make_unique<TFormR>(session_, owner, [this] { form12_->Show(); });
+  formR_ = std::make_unique<TFormR>(
+      session_, owner, [this] { form12_->ShowFor(formR_->Handle()); },
+      [this] { form1_->xpButton12Click(); });
 
   texts_.Add(WindowId::Main, form1_->Components());
   texts_.Add(WindowId::Chooser, form2_->Components());
@@ -83,15 +85,26 @@ bool Application::CreateWindows() {
   texts_.Add(WindowId::LogOptimizer, form12_->Components());
   formL_->FillList();
   // The saved language, once every window exists. Whatever fails here leaves the built-in
-  // texts.
-  app::ApplySavedLanguage(session_.Platform().registry, session_.Platform().files,
-                          session_.ProgramFolder(), texts_, session_.Catalog());
+  // texts; a file that is there but refused is told of once the main window shows.
+  platform::Platform& p = session_.Platform();
+  const auto outcome = app::ApplySavedLanguage(p.registry, p.files, session_.ProgramFolder(),
+                                               texts_, session_.Catalog());
+  if (outcome && !outcome->Applied() && outcome->result != app::ApplyResult::CannotRead)
+    refusedLanguage_ = {app::ReadLanguageSetting(p.registry).value_or(""), *outcome};
   return true;
+}
+
+void Application::TellRefusedLanguage() {
+  if (!refusedLanguage_) return;
+  const auto refused = *refusedLanguage_;
+  refusedLanguage_.reset();
+  formL_->TellRefused(form1_->Handle(), refused.first, refused.second);
 }
 
 int Application::Run() {
   ::ShowWindow(appWindow_.Handle(), SW_SHOWNOACTIVATE);
   form1_->Show();
+  TellRefusedLanguage();
   MSG message;
   while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
     if (::IsDialogMessageW(::GetActiveWindow(), &message)) continue;

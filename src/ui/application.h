@@ -3,7 +3,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "app/prompt_boxes.h"
 #include "app/session.h"
@@ -54,6 +56,8 @@ class Application : public WindowDirectory {
   bool CreateWindows();
   // Shows the main window and runs the message loop until it closes; the exit code.
   int Run();
+  // Tells, in front of the main window, why the saved language was not applied; once.
+  void TellRefusedLanguage();
 
   Window& Get(WindowId id) override;
   TfrmMain& ToolWindow() override { return *frmMain_; }
@@ -84,6 +88,8 @@ class Application : public WindowDirectory {
   std::unique_ptr<TFormL> formL_;
   std::unique_ptr<TFormR> formR_;
   WindowTexts texts_;
+  // The saved language's name and why it was refused at start.
+  std::optional<std::pair<std::string, app::LanguageOutcome>> refusedLanguage_;
 };
 
 }  // namespace morvanta::ui

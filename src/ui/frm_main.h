@@ -112,6 +112,8 @@ class TfrmMain : public Window {
 
  protected:
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  // "Details" on the open window: its tabs reloaded, as the main window's "Refresh" does.
+  void OnShowAgain() override { RefreshFromMain(); }
 
  private:
   void CreateControls();

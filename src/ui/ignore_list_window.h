@@ -57,6 +57,9 @@ class TFormIG : public Window {
 
  protected:
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  // Only brought to the front: the lists are written when the window closes, and reading
+  // them again now would throw away the changes made since it opened.
+  void OnShowAgain() override {}
   void OnClose() override { Close1Click(); }
 
  private:

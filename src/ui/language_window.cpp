@@ -64,10 +64,15 @@ void TFormL::xpButton1Click() {
   const int selected = List1.Selected();
   const std::string language = selected >= 0 ? List1.ItemText(selected) : "";
   if (!language.empty()) {
-    app::WriteLanguageSetting(session_.Platform().registry, language);
-    app::ApplyLanguageFile(session_.Platform().files,
-                           app::LanguageFilePath(session_.ProgramFolder(), language), texts_,
-                           session_.Catalog());
+    // A refused file changes no text and is not remembered; the window stays open so that
+    // another can be chosen.
+    const app::LanguageOutcome outcome = app::ApplyAndRememberLanguage(
+        session_.Platform().registry, session_.Platform().files, session_.ProgramFolder(),
+        language, texts_, session_.Catalog());
+    if (!outcome.Applied()) {
+      TellRefused(Handle(), language, outcome);
+      return;
+    }
   }
   Hide();
 }
@@ -90,6 +95,17 @@ void TFormL::xpButton3Click() {
   message.text = kSavedText;
   message.caption = app::kApplicationTitle;
   message.owner = Handle();
+  session_.Platform().dialogs.Show(message);
+}
+
+void TFormL::TellRefused(HWND owner, const std::string& language,
+                         const app::LanguageOutcome& outcome) {
+  const common::MessageCatalog& catalog = session_.Catalog();
+  platform::Message message = app::MessageBoxFor(
+      {common::PromptKind::Error, common::Msg::LanguageNotApplied,
+       app::LanguageRefusalText(language, outcome, catalog)},
+      catalog);
+  message.owner = owner;
   session_.Platform().dialogs.Show(message);
 }
 

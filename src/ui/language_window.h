@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "app/language_file.h"
 #include "app/session.h"
 #include "platform/dialogs.h"
 #include "ui/component_registry.h"
@@ -35,6 +36,9 @@ class TFormL : public Window {
   // What "Default" does after storing the setting: start the program again and end this
   // run. Tests put something harmless in its place.
   void SetRestart(std::function<void()> restart) { restart_ = std::move(restart); }
+
+  // Tells the user that `language` was not applied and why, in a box owned by `owner`.
+  void TellRefused(HWND owner, const std::string& language, const app::LanguageOutcome& outcome);
 
   ListBox List1;
   Button xpButton1, xpButton2, xpButton3;

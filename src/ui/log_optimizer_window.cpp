@@ -72,6 +72,11 @@ TForm12::TForm12(app::Session& session, TForm1& main)
   components_.Add("xpButton2", xpButton2);
 }
 
+void TForm12::ShowFor(HWND caller) {
+  prompts_.SetOwner(caller ? caller : main_.Handle());
+  ShowInFront();
+}
+
 void TForm12::FormShow() { GroupBox1.SetText(Msg(common::Msg::BuildLogAbout)); }
 
 void TForm12::xpCheckBox1Click() { builder_.sections.startupFiles = xpCheckBox1.IsChecked(); }

@@ -21,6 +21,10 @@ class TForm12 : public Window, public runs::ReportControls {
 
   TForm12(app::Session& session, TForm1& main);
 
+  // Shows the window for `caller`, the window whose button opened it: the build's message
+  // boxes stand in front of that window.
+  void ShowFor(HWND caller);
+
   // Handlers, named after their component and event.
   void FormShow();
   void xpCheckBox1Click();  // "Startup files."

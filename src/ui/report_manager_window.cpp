@@ -25,9 +25,11 @@ COLORREF TextColourOf(runs::CellText text) {
 
 }  // namespace
 
-TFormR::TFormR(app::Session& session, HWND owner, std::function<void()> showLogOptimizer)
+TFormR::TFormR(app::Session& session, HWND owner, std::function<void()> showLogOptimizer,
+               std::function<void()> reloadLists)
     : session_(session),
       showLogOptimizer_(std::move(showLogOptimizer)),
+      reloadLists_(std::move(reloadLists)),
       prompts_(session.Platform().dialogs, session.Catalog()),
       manager_(session, {rows_, prompts_, pump_, steps_}) {
   WindowArgs args;
@@ -61,6 +63,11 @@ TFormR::TFormR(app::Session& session, HWND owner, std::function<void()> showLogO
   ServiceMenu.Create();
   ServiceMenu.AddItem(kTerminateService, "Terminate service");
   ServiceMenu.AddItem(kDeleteServiceFile, "Delete file");
+}
+
+void TFormR::xpButton1Click() {
+  if (reloadLists_) reloadLists_();
+  manager_.Refresh();
 }
 
 PopupMenu& TFormR::MenuOf(runs::ReportMenu menu) {

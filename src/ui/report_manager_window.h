@@ -29,11 +29,14 @@ class TFormR : public Window {
     kDeleteServiceFile,
   };
 
-  TFormR(app::Session& session, HWND owner, std::function<void()> showLogOptimizer);
+  // `reloadLists` reloads the other windows' Startup-folder, service and System.ini lists,
+  // which the table takes rows from.
+  TFormR(app::Session& session, HWND owner, std::function<void()> showLogOptimizer,
+         std::function<void()> reloadLists = {});
 
   // Handlers, named after their component and event.
   void FormShow() { xpButton1Click(); }
-  void xpButton1Click() { manager_.Refresh(); }  // "Refresh"
+  void xpButton1Click();  // "Refresh": every kind of row, the other windows' lists reloaded
   void xpButton2Click() { manager_.DeleteSelected(); }  // "Delete selected"
   void xpButton3Click() { showLogOptimizer_(); }  // "Save full report log"
   void List1SelectItem(int item) { menu_ = manager_.SelectItem(item); }
@@ -62,6 +65,7 @@ class TFormR : public Window {
 
   app::Session& session_;
   std::function<void()> showLogOptimizer_;
+  std::function<void()> reloadLists_;
   ListViewRows rows_{List1};
   MemoLines steps_{StepsMemo};
   WindowPrompts prompts_;

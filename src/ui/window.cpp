@@ -98,6 +98,19 @@ void Window::Show() {
   ::UpdateWindow(hwnd_);
 }
 
+void Window::ShowInFront() {
+  const bool wasOpen = IsVisible();
+  ::ShowWindow(hwnd_, ::IsIconic(hwnd_) ? SW_RESTORE : SW_SHOW);
+  ::SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  ::SetForegroundWindow(hwnd_);
+  ::SetActiveWindow(hwnd_);
+  if (wasOpen) OnShowAgain();
+  ::UpdateWindow(hwnd_);
+}
+
+// The windows refresh on the message that tells them they are shown.
+void Window::OnShowAgain() { ::SendMessageW(hwnd_, WM_SHOWWINDOW, TRUE, 0); }
+
 void Window::Hide() { ::ShowWindow(hwnd_, SW_HIDE); }
 
 void Window::SetCaption(const std::string& caption) {

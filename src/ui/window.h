@@ -29,6 +29,10 @@ class Window {
   bool Create(const WindowArgs& args);
   HWND Handle() const { return hwnd_; }
   void Show();
+  // Shows the window in front of the others and active. One that was open already is
+  // refreshed as well, as when it is first shown: a click that shows it must visibly do
+  // something even when the window lay behind another.
+  void ShowInFront();
   void Hide();
   bool IsVisible() const { return ::IsWindowVisible(hwnd_) != FALSE; }
   void SetCaption(const std::string& caption);
@@ -40,6 +44,8 @@ class Window {
   virtual bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) = 0;
   // Closing a window only hides it, unless a class says otherwise.
   virtual void OnClose() { Hide(); }
+  // What an open window does when shown again: by default what it does when first shown.
+  virtual void OnShowAgain();
 
  private:
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -15,7 +15,8 @@ class WindowDirectory {
   virtual ~WindowDirectory() = default;
   virtual Window& Get(WindowId id) = 0;
   virtual TfrmMain& ToolWindow() = 0;
-  void Show(WindowId id) { Get(id).Show(); }
+  // A window one of the others shows: in front, refreshed when it was open already.
+  void Show(WindowId id) { Get(id).ShowInFront(); }
 };
 
 }  // namespace morvanta::ui

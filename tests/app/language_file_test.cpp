@@ -99,7 +99,7 @@ TEST(LanguageFileLayout, HintLinesFollowTheirCaptionWhenAComponentShowsHints) {
   other.components.SetShowsHint(WindowId::Chooser, "scanButton", true);
   std::string translated = text + "extra\r\n";
   translated.replace(translated.find("Starts the scan"), 15, "Startet die Suche");
-  ASSERT_EQ(ApplyLanguageText(Bytes(translated), other.components, other.catalog),
+  ASSERT_EQ(ApplyLanguageText(Bytes(translated), other.components, other.catalog).result,
             ApplyResult::Applied);
   EXPECT_EQ(other.components.Hint(WindowId::Chooser, scan), "Startet die Suche");
   EXPECT_EQ(other.catalog.Text(179), "Build log about");
@@ -112,7 +112,7 @@ TEST(LanguageFileApply, TemplatePackedAndReadBackRestoresTheTexts) {
   // A translation everywhere, then the template applied over it: the defaults are back,
   // except that the file's last line reads as the end.
   Texts t;
-  ASSERT_EQ(ApplyLanguageText(Bytes(Prefixed(text, "X ") + "x\r\n"), t.components, t.catalog),
+  ASSERT_EQ(ApplyLanguageText(Bytes(Prefixed(text, "X ") + "x\r\n"), t.components, t.catalog).result,
             ApplyResult::Applied);
   EXPECT_EQ(t.catalog.Text(0), "X Sending log...");
   EXPECT_EQ(t.catalog.Text(179), "X Build log about");
@@ -122,19 +122,22 @@ TEST(LanguageFileApply, TemplatePackedAndReadBackRestoresTheTexts) {
   const std::vector<uint8_t> packed = PackLanguage(Bytes(text));
   EXPECT_NE(packed, Bytes(text));
   EXPECT_EQ(UnpackLanguage(packed), Bytes(text));
-  ASSERT_EQ(ApplyLanguageText(UnpackLanguage(packed), t.components, t.catalog),
-            ApplyResult::Applied);
-  auto expected = original.All();
-  auto got = t.All();
-  ASSERT_EQ(got.size(), expected.size());
-  EXPECT_EQ(t.catalog.Text(179), "_end");
-  t.catalog.Set(179, original.catalog.Text(179));
-  EXPECT_EQ(t.All(), expected);
+  // The template as it is: its last line reads as the end, so the last text has no line
+  // and the file is refused; the translation stays.
+  const auto translated = t.All();
+  const LanguageOutcome asIs = ApplyLanguageText(UnpackLanguage(packed), t.components, t.catalog);
+  EXPECT_EQ(asIs.result, ApplyResult::TooFew);
+  EXPECT_EQ(asIs.line, 1 + Places().size() + 179);
+  EXPECT_EQ(asIs.texts + 1, asIs.expected);
+  EXPECT_EQ(t.All(), translated);
+  const auto expected = original.All();
 
   // One more line after the last text: everything comes back.
   Texts again;
-  ApplyLanguageText(Bytes(Prefixed(text, "X ")), again.components, again.catalog);
-  ASSERT_EQ(ApplyLanguageText(Bytes(text + "\r\n"), again.components, again.catalog),
+  ASSERT_TRUE(ApplyLanguageText(Bytes(Prefixed(text, "X ") + "x\r\n"), again.components,
+                                again.catalog).Applied());
+  EXPECT_NE(again.All(), expected);
+  ASSERT_EQ(ApplyLanguageText(Bytes(text + "\r\n"), again.components, again.catalog).result,
             ApplyResult::Applied);
   EXPECT_EQ(again.All(), expected);
 }
@@ -149,7 +152,7 @@ TEST(LanguageFileApply, TextsInTheOldCodePageOrInUtf8ArriveAsUtf8) {
   ASSERT_NE(at, std::string::npos);
   text.replace(at, first.size() + second.size() + 6,
                "\r\nAuf Viren pr\xfc" "fen \x80\r\n\xd0\x9f\xd1\x91\xd1\x82\xd1\x80 \xe6\xad\xa3\r\n");
-  ASSERT_EQ(ApplyLanguageText(Bytes(text + "\r\n"), t.components, t.catalog), ApplyResult::Applied);
+  ASSERT_EQ(ApplyLanguageText(Bytes(text + "\r\n"), t.components, t.catalog).result, ApplyResult::Applied);
   EXPECT_EQ(t.catalog.Text(0), "Auf Viren pr\xc3\xbc" "fen \xe2\x82\xac");
   EXPECT_EQ(t.catalog.Text(1), "\xd0\x9f\xd1\x91\xd1\x82\xd1\x80 \xe6\xad\xa3");
 }
@@ -157,7 +160,7 @@ TEST(LanguageFileApply, TextsInTheOldCodePageOrInUtf8ArriveAsUtf8) {
 TEST(LanguageFileApply, TranslatedFileSetsOnlyWhatItAddresses) {
   Texts t;
   const std::string text = Prefixed(LanguageTemplate(t.components, t.catalog), "DE ") + "\r\n";
-  ASSERT_EQ(ApplyLanguageText(Bytes(text), t.components, t.catalog), ApplyResult::Applied);
+  ASSERT_EQ(ApplyLanguageText(Bytes(text), t.components, t.catalog).result, ApplyResult::Applied);
   for (const Place& p : Places())
     EXPECT_EQ(t.components.Caption(p.window, *p.component), std::string("DE ") + p.component->caption);
   MessageCatalog defaults;
@@ -176,11 +179,12 @@ TEST(LanguageFileApply, TranslatedFileSetsOnlyWhatItAddresses) {
 
 TEST(LanguageFileApply, HeaderLinesBeforeTheMarkerChangeNothing) {
   Texts plain, headed;
-  const std::string text = Prefixed(LanguageTemplate(plain.components, plain.catalog), "T ");
-  ApplyLanguageText(Bytes(text), plain.components, plain.catalog);
+  const std::string text =
+      Prefixed(LanguageTemplate(plain.components, plain.catalog), "T ") + "\r\n";
+  ASSERT_TRUE(ApplyLanguageText(Bytes(text), plain.components, plain.catalog).Applied());
   const std::string header =
       "Deutsch\r\nTranslated by someone\r\n\r\nbegin(): \r\n" + std::string(300, 'h') + "\r\n";
-  ASSERT_EQ(ApplyLanguageText(Bytes(header + text), headed.components, headed.catalog),
+  ASSERT_EQ(ApplyLanguageText(Bytes(header + text), headed.components, headed.catalog).result,
             ApplyResult::Applied);
   EXPECT_EQ(headed.All(), plain.All());
 }
@@ -207,72 +211,122 @@ TEST(LanguageFileApply, AFileWithoutTheMarkerIsRefusedWhole) {
   for (const auto& c : cases) {
     Texts t;
     const auto before = t.All();
-    EXPECT_EQ(ApplyLanguageText(Bytes(c.text), t.components, t.catalog), ApplyResult::NoMarker)
+    EXPECT_EQ(ApplyLanguageText(Bytes(c.text), t.components, t.catalog).result, ApplyResult::NoMarker)
         << c.what;
     EXPECT_EQ(t.All(), before) << c.what;
   }
 }
 
-TEST(LanguageFileApply, AShortFileEndsInEndLines) {
-  Texts t;
-  ASSERT_EQ(ApplyLanguageText(Bytes("begin():\r\nEins\r\nZwei\r\nDrei\r\n"), t.components, t.catalog),
-            ApplyResult::Applied);
-  const auto places = Places();
-  EXPECT_EQ(t.components.Caption(places[0].window, *places[0].component), "Eins");
-  EXPECT_EQ(t.components.Caption(places[1].window, *places[1].component), "Zwei");
-  // The last line of the data reads as the end, and so does everything after it.
-  EXPECT_EQ(t.components.Caption(places[2].window, *places[2].component), "_end");
-  EXPECT_EQ(t.components.Caption(places.back().window, *places.back().component), "_end");
-  EXPECT_EQ(t.catalog.Text(0), "_end");
-  EXPECT_EQ(t.catalog.Text(179), "_end");
-  EXPECT_EQ(t.catalog.Text(169), "");
-  EXPECT_EQ(t.catalog.Text(180), "Startup ");
+// A file that does not give every text exactly one whole line would shift texts or set
+// them to "_end"; it is refused whole and names the line at fault.
+TEST(LanguageFileApply, AFileThatDoesNotFitIsRefusedWhole) {
+  Texts design;
+  const std::string full = Prefixed(LanguageTemplate(design.components, design.catalog), "Z ");
+  const size_t expected = ExpectedLanguageTexts();
+  const size_t lastText = 1 + expected;  // the marker is line 1
+  auto withText = [&](size_t position, const std::string& replacement) {
+    std::string text = full;
+    size_t at = 0;
+    for (size_t line = 1; line < position; ++line) at = text.find("\r\n", at) + 2;
+    text.replace(at, text.find("\r\n", at) - at, replacement);
+    return text + "\r\n";
+  };
+  auto without = [&](size_t position) {
+    std::string text = full;
+    size_t at = 0;
+    for (size_t line = 1; line < position; ++line) at = text.find("\r\n", at) + 2;
+    text.erase(at, text.find("\r\n", at) + 2 - at);
+    return text + "\r\n";
+  };
+  const struct {
+    const char* what;
+    std::string text;
+    ApplyResult result;
+    size_t line;
+  } cases[] = {
+      {"cut short after the marker", "begin():\r\n", ApplyResult::NoMarker, 0},
+      {"three lines after the marker", "begin():\r\nEins\r\nZwei\r\nDrei\r\n",
+       ApplyResult::TooFew, 4},
+      {"the template as it is", full, ApplyResult::TooFew, lastText},
+      {"one line too many", full + "one too many\r\nlast\r\n", ApplyResult::TooMany,
+       lastText + 1},
+      {"a caption line missing", without(3), ApplyResult::TooFew, lastText},
+      {"a 255-character line", withText(5, std::string(255, 'a')), ApplyResult::LineTooLong, 5},
+      {"a 300-byte line", withText(2, std::string(300, 'b')), ApplyResult::LineTooLong, 2},
+      {"a 200 KB line", withText(lastText, std::string(200 * 1024, 'c')),
+       ApplyResult::LineTooLong, lastText},
+      {"a 200 KB line without line ends", "begin():\r\n" + std::string(200 * 1024, 'd') + "\r\n",
+       ApplyResult::TooFew, 2},
+  };
+  for (const auto& c : cases) {
+    Texts t;
+    // A translation already in effect stays as it is.
+    ASSERT_TRUE(ApplyLanguageText(Bytes(full + "\r\n"), t.components, t.catalog).Applied());
+    const auto before = t.All();
+    const LanguageOutcome outcome = ApplyLanguageText(Bytes(c.text), t.components, t.catalog);
+    EXPECT_EQ(outcome.result, c.result) << c.what;
+    EXPECT_EQ(outcome.line, c.line) << c.what;
+    EXPECT_EQ(t.All(), before) << c.what;
+    for (const std::string& text : t.All()) EXPECT_NE(text, "_end") << c.what;
+  }
+  EXPECT_EQ(expected, Places().size() + 179);
 }
 
-TEST(LanguageFileApply, AnEmptiedCaptionShiftsTheNextApply) {
+// Editors save either line end; a file may even mix them.
+TEST(LanguageFileApply, LineEndsOfCrLfOrLfAreBothRead) {
+  Texts crlf;
+  const std::string text = Prefixed(LanguageTemplate(crlf.components, crlf.catalog), "L ") + "\r\n";
+  ASSERT_TRUE(ApplyLanguageText(Bytes(text), crlf.components, crlf.catalog).Applied());
+  std::string lf = text, mixed = text;
+  for (size_t at = lf.find("\r\n"); at != std::string::npos; at = lf.find("\r\n", at))
+    lf.erase(at, 1);
+  for (size_t at = mixed.find("\r\n"), n = 0; at != std::string::npos;
+       at = mixed.find("\r\n", at + 1), ++n)
+    if (n % 2) mixed.erase(at, 1);
+  for (const std::string& variant : {lf, mixed}) {
+    Texts t;
+    ASSERT_TRUE(ApplyLanguageText(Bytes(variant), t.components, t.catalog).Applied());
+    EXPECT_EQ(t.All(), crlf.All());
+    EXPECT_EQ(t.catalog.Text(0), "L Sending log...");
+  }
+}
+
+// 254 characters is the longest line, counted in characters: a UTF-8 line takes more bytes.
+TEST(LanguageFileApply, TheLongestLineIsTakenWhole) {
+  std::string umlauts;
+  for (int i = 0; i < 254; ++i) umlauts += "\xc3\xbc";
+  for (const std::string& line : {std::string(254, 'a'), umlauts}) {
+    Texts t;
+    std::string text = LanguageTemplate(t.components, t.catalog) + "\r\n";
+    text.replace(text.find("\r\n") + 2, std::string("Morvanta Pro - SE").size(), line);
+    ASSERT_TRUE(ApplyLanguageText(Bytes(text), t.components, t.catalog).Applied());
+    const auto places = Places();
+    EXPECT_EQ(t.components.Caption(places[0].window, *places[0].component), line);
+    EXPECT_EQ(t.catalog.Text(179), "Build log about");
+  }
+}
+
+TEST(LanguageFileApply, AnEmptiedCaptionLeavesTheSameFileALineTooMany) {
   Texts t;
   std::string text = LanguageTemplate(t.components, t.catalog);
   // The chooser's title emptied.
   const std::string title = "\r\nWelcome, Morvanta Pro\r\n";
   text.replace(text.find(title), title.size(), "\r\n\r\n");
   text += "\r\n";
-  ASSERT_EQ(ApplyLanguageText(Bytes(text), t.components, t.catalog), ApplyResult::Applied);
+  ASSERT_EQ(ApplyLanguageText(Bytes(text), t.components, t.catalog).result, ApplyResult::Applied);
   const auto& chooser = ComponentsOf(WindowId::Chooser);
   EXPECT_EQ(t.components.Caption(WindowId::Chooser, chooser[0]), "");
   EXPECT_EQ(t.components.Caption(WindowId::Chooser, chooser[1]), "Scan for viruses");
   EXPECT_EQ(t.catalog.Text(179), "Build log about");
   EXPECT_EQ(ControlLineCount(t.components), Places().size() - 1);
 
-  // The same file again: the title takes no line now, so everything after it reads one
-  // position earlier.
-  ASSERT_EQ(ApplyLanguageText(Bytes(text), t.components, t.catalog), ApplyResult::Applied);
-  EXPECT_EQ(t.components.Caption(WindowId::Chooser, chooser[0]), "");
-  EXPECT_EQ(t.components.Caption(WindowId::Chooser, chooser[1]), "");
-  EXPECT_EQ(t.components.Caption(WindowId::Chooser, chooser[2]), "Scan for viruses");
-  EXPECT_EQ(t.catalog.Text(178), "Full report log");
-  EXPECT_EQ(t.catalog.Text(179), "Welcome");
-}
-
-TEST(LanguageFileApply, LongLinesAreReadAsTheDatabaseReaderReadsThem) {
-  const struct {
-    size_t length;
-    std::string first, second;
-  } cases[] = {
-      {254, std::string(254, 'a'), "next"},  // the longest line: whole
-      // 255 bytes without CR: one line of them, then the CR LF leaves an empty line.
-      {255, std::string(255, 'a'), ""},
-      // Longer: cut into runs of 255; the remainder (with the CR) is the next line.
-      {300, std::string(255, 'a'), std::string(45, 'a')},
-  };
-  for (const auto& c : cases) {
-    Texts t;
-    const std::string text =
-        "begin():\r\n" + std::string(c.length, 'a') + "\r\nnext\r\nthird\r\nfourth\r\n";
-    ASSERT_EQ(ApplyLanguageText(Bytes(text), t.components, t.catalog), ApplyResult::Applied);
-    const auto places = Places();
-    EXPECT_EQ(t.components.Caption(places[0].window, *places[0].component), c.first) << c.length;
-    EXPECT_EQ(t.components.Caption(places[1].window, *places[1].component), c.second) << c.length;
-  }
+  // The same file again: the title takes no line now, so the file has one line left over
+  // and is refused rather than read one position early.
+  const Texts before = t;
+  const LanguageOutcome again = ApplyLanguageText(Bytes(text), t.components, t.catalog);
+  EXPECT_EQ(again.result, ApplyResult::TooMany);
+  EXPECT_EQ(again.texts, again.expected + 1);
+  EXPECT_EQ(t.All(), before.All());
 }
 
 TEST(LanguageFileStorage, TemplateWrittenReadAndDamagedFiles) {
@@ -292,18 +346,18 @@ TEST(LanguageFileStorage, TemplateWrittenReadAndDamagedFiles) {
   const auto packed = PackLanguage(Bytes(translated));
   machine.files.PutFile("C:\\Morvanta\\Languages\\L.vlng", std::string(packed.begin(), packed.end()));
   ASSERT_EQ(ApplyLanguageFile(machine.files, "C:\\Morvanta\\Languages\\L.vlng", t.components,
-                              t.catalog),
+                              t.catalog).result,
             ApplyResult::Applied);
   EXPECT_EQ(t.catalog.Text(2), "L Error");
 
   Texts fresh;
   const auto before = fresh.All();
   EXPECT_EQ(ApplyLanguageFile(machine.files, "C:\\Morvanta\\Languages\\None.vlng",
-                              fresh.components, fresh.catalog),
+                              fresh.components, fresh.catalog).result,
             ApplyResult::CannotRead);
   // The plain template is not a language file: unscrambled it is noise without a marker.
   EXPECT_EQ(ApplyLanguageFile(machine.files, "C:\\Morvanta\\Default.txt", fresh.components,
-                              fresh.catalog),
+                              fresh.catalog).result,
             ApplyResult::NoMarker);
   EXPECT_EQ(fresh.All(), before);
 
@@ -316,7 +370,7 @@ TEST(LanguageFileStorage, TemplateWrittenReadAndDamagedFiles) {
     if (!damaged.empty() && round % 2)
       for (int flips = 0; flips < 3; ++flips) damaged[random() % damaged.size()] ^= 0x5A;
     Texts d;
-    const ApplyResult result = ApplyLanguageText(UnpackLanguage(damaged), d.components, d.catalog);
+    const ApplyResult result = ApplyLanguageText(UnpackLanguage(damaged), d.components, d.catalog).result;
     EXPECT_NE(result, ApplyResult::CannotRead);
     EXPECT_EQ(d.catalog.Text(180), "Startup ");
     EXPECT_EQ(d.catalog.Text(169), "");

@@ -72,18 +72,61 @@ TEST(LanguageSetting, StartUpAppliesTheSavedLanguageOrLeavesTheTexts) {
       {"Default", ApplyResult::CannotRead, "Sending log..."},
       {"Missing.vlng", ApplyResult::CannotRead, "Sending log..."},
       {"Broken.vlng", ApplyResult::NoMarker, "Sending log..."},
+      {"Short.vlng", ApplyResult::TooFew, "Sending log..."},
   };
   for (const auto& c : cases) {
     platform::fake::FakePlatform run;
     run.files.PutFile("C:\\Morvanta\\Languages\\Deutsch.vlng", Packed(text + "\r\n"));
     run.files.PutFile("C:\\Morvanta\\Languages\\Broken.vlng", Packed("no marker\r\n"));
+    run.files.PutFile("C:\\Morvanta\\Languages\\Short.vlng", Packed("begin():\r\nEins\r\n"));
     if (c.setting) WriteLanguageSetting(run.registry, c.setting);
     ComponentTextTable components;
     common::MessageCatalog catalog;
-    EXPECT_EQ(ApplySavedLanguage(run.registry, run.files, kFolder, components, catalog), c.result)
+    const auto outcome = ApplySavedLanguage(run.registry, run.files, kFolder, components, catalog);
+    EXPECT_EQ(outcome ? std::optional<ApplyResult>(outcome->result) : std::nullopt, c.result)
         << (c.setting ? c.setting : "none");
     EXPECT_EQ(catalog.Text(0), c.entry0);
     EXPECT_EQ(catalog.Text(179), "Build log about");
+  }
+}
+
+// "Apply": a refused file is not remembered, and the user learns which line is at fault.
+TEST(LanguageSetting, ApplyRemembersOnlyAFileThatWasApplied) {
+  ComponentTextTable design;
+  const common::MessageCatalog english;
+  const std::string text = LanguageTemplate(design, english);
+  const struct {
+    const char* name;
+    std::string file;  // empty: no such file
+    ApplyResult result;
+    const char* setting;  // afterwards
+    const char* why;      // in the refusal text
+  } cases[] = {
+      {"Deutsch.vlng", text + "\r\n", ApplyResult::Applied, "Deutsch.vlng", ""},
+      {"Cut.vlng", "begin():\r\n", ApplyResult::NoMarker, "Espanol.vlng", "no \"begin():\" line"},
+      {"Long.vlng", text + "extra\r\n\r\n", ApplyResult::TooMany, "Espanol.vlng",
+       "Line 262 is left over after the last text. Texts: 261, expected: 260"},
+      {"Wide.vlng", "begin():\r\n" + std::string(300, 'w') + "\r\n" + text.substr(10) + "\r\n",
+       ApplyResult::LineTooLong, "Espanol.vlng", "Line 2 is longer than 254 characters"},
+      {"Missing.vlng", "", ApplyResult::CannotRead, "Espanol.vlng", "cannot be read"},
+  };
+  for (const auto& c : cases) {
+    platform::fake::FakePlatform run;
+    WriteLanguageSetting(run.registry, "Espanol.vlng");
+    if (!c.file.empty())
+      run.files.PutFile(std::string("C:\\Morvanta\\Languages\\") + c.name, Packed(c.file));
+    ComponentTextTable components;
+    common::MessageCatalog catalog;
+    const LanguageOutcome outcome =
+        ApplyAndRememberLanguage(run.registry, run.files, kFolder, c.name, components, catalog);
+    EXPECT_EQ(outcome.result, c.result) << c.name;
+    EXPECT_EQ(ReadLanguageSetting(run.registry), c.setting) << c.name;
+    const std::string told = LanguageRefusalText(c.name, outcome, catalog);
+    EXPECT_NE(told.find(c.name), std::string::npos) << told;
+    EXPECT_NE(told.find(c.why), std::string::npos) << told;
+    if (!outcome.Applied()) {
+      EXPECT_EQ(catalog.Text(0), "Sending log...") << c.name;
+    }
   }
 }
 

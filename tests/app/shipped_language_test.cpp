@@ -50,7 +50,7 @@ TEST(ShippedLanguage, GermanLoadsEveryCaptionAndAllCatalogueLines) {
   ComponentTextTable components;
   common::MessageCatalog catalog;
   const common::MessageCatalog english;
-  ASSERT_EQ(ApplyLanguageText(UnpackLanguage(packed), components, catalog), ApplyResult::Applied);
+  ASSERT_EQ(ApplyLanguageText(UnpackLanguage(packed), components, catalog).result, ApplyResult::Applied);
 
   // Every text comes from its line of the source, none is cut or left at the end line, and
   // nearly all differ from the English ones.
@@ -103,9 +103,9 @@ TEST(ShippedLanguage, GermanUmlautsReadAlikeFromUtf8AndFromAnAnsiCopy) {
 
   ComponentTextTable fromUtf8Components, fromAnsiComponents;
   common::MessageCatalog fromUtf8, fromAnsi;
-  ASSERT_EQ(ApplyLanguageText(source, fromUtf8Components, fromUtf8), ApplyResult::Applied);
+  ASSERT_EQ(ApplyLanguageText(source, fromUtf8Components, fromUtf8).result, ApplyResult::Applied);
   ASSERT_EQ(ApplyLanguageText({ansi->begin(), ansi->end()}, fromAnsiComponents, fromAnsi,
-                              platform::Windows1252()),
+                              platform::Windows1252()).result,
             ApplyResult::Applied);
   size_t umlauts = 0;
   for (int index : common::MessageCatalog::LanguageFileOrder()) {

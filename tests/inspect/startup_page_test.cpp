@@ -88,6 +88,18 @@ TEST_F(StartupPageTest, AnsweringNoDeletesNothing) {
   EXPECT_TRUE(Has(RegRoot::CurrentUser, kCuRun, "agent"));
 }
 
+// Nothing ticked: nothing is asked, nothing deleted, and never "successfully deleted".
+TEST_F(StartupPageTest, NothingTickedSaysSoAndAsksNothing) {
+  page_.Refresh();
+  page_.DeleteValues();
+  ASSERT_EQ(prompts_.shown.size(), 1u);
+  EXPECT_EQ(prompts_.shown[0].entry, Msg::NothingSelected);
+  EXPECT_EQ(prompts_.shown[0].text, "Nothing is selected.");
+  EXPECT_EQ(prompts_.shown[0].kind, PromptKind::Information);
+  EXPECT_TRUE(Has(RegRoot::CurrentUser, kCuRun, "agent"));
+  EXPECT_EQ(list_.RowCount(), 4);
+}
+
 TEST_F(StartupPageTest, YesDeletesTickedValuesConfirmsAndRefreshes) {
   page_.Refresh();
   Tick(0);  // agent

@@ -297,6 +297,26 @@ TEST_F(FullReportTest, FileThatCannotBeWrittenEndsWithTheErrorBox) {
   EXPECT_TRUE(fake.shell.Opened().empty());
 }
 
+// A report written whole but not opened by the shell is not called a failed write: the
+// user is told it is there, why it did not open, and where it is.
+TEST_F(FullReportTest, WrittenButNotOpenedSaysSoWithTheReason) {
+  fake.shell.FailOpens("No application is associated with the specified file");
+  RecordedReportControls controls;
+  ReportBuilder builder(session, prompts, pump, controls);
+  EXPECT_EQ(builder.BuildOrAbort(), ReportOutcome::NotOpened);
+  ASSERT_EQ(prompts.shown.size(), 2u);
+  EXPECT_EQ(prompts.shown[1].entry, common::Msg::ReportNotOpened);
+  EXPECT_EQ(prompts.shown[1].kind, common::PromptKind::Error);
+  EXPECT_EQ(prompts.shown[1].text,
+            "The report was written, but could not be opened: No application is associated with "
+            "the specified file\r\n\r\n" + session.ProgramFile("Information.txt"));
+  EXPECT_EQ(ReportLines().back(), "Finished...");
+  EXPECT_EQ(controls.disabled, 1);
+  EXPECT_TRUE(controls.mainEnabled);
+  EXPECT_FALSE(controls.building);
+  EXPECT_FALSE(session.Scan().ReportInProgress);
+}
+
 // A real report on every machine: under Wine the real registry's Run key with a value of the
 // test's own (removed afterwards), the real processes and the real inventory.
 MORVANTA_CONTRACT_SUITE(FullReportOnMachine);

@@ -87,6 +87,22 @@ TEST_P(IgnoreListManagerOnMachine, ClearingAndClosingLeavesCountZeroAndShowingRe
   EXPECT_EQ(Text(p.files, M().ScratchPath("FileIgnoreL.fil")), "0\r\n");
 }
 
+// With no line checked, neither list asks or claims anything deleted.
+TEST_P(IgnoreListManagerOnMachine, NothingCheckedSaysSoAndAsksNothing) {
+  Window w(M());
+  w.manager.FormShow();
+  w.manager.AddFolder("C:\\A");
+  EXPECT_FALSE(w.manager.DeleteCheckedFiles());
+  EXPECT_FALSE(w.manager.DeleteCheckedValues());  // an empty list
+  EXPECT_EQ(w.prompts.Texts(), std::vector<std::string>(2, "Nothing is selected."));
+  for (const auto& shown : w.prompts.shown) {
+    EXPECT_EQ(shown.kind, PromptKind::Information);
+    EXPECT_EQ(shown.caption, "Information");
+  }
+  EXPECT_EQ(w.files.Captions(), std::vector<std::string>{"C:\\A;"});
+  EXPECT_EQ(w.Session().Ignore().files.size(), 1u);
+}
+
 TEST_P(IgnoreListManagerOnMachine, TwoCheckedLinesGoWithTheirEntriesAndOneMessage) {
   auto p = P();
   const remedy::TRegIgnoreList value = {1, "Software\\Run", "Tool", "", "", false};

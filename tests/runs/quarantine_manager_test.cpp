@@ -374,6 +374,42 @@ TEST_P(QuarantineManagerOnMachine, RestoreAsksBeforeReplacingADifferentFile) {
   }
 }
 
+// With no row ticked, or an empty quarantine, there is nothing to ask about: the user is
+// told that nothing is selected, never that anything was restored or removed.
+TEST_P(QuarantineManagerOnMachine, NothingTickedAsksNothingAndClaimsNothing) {
+  const struct {
+    const char* name;
+    std::function<QuarantineRun(QuarantineManager&)> act;
+  } actions[] = {
+      {"restore", [](QuarantineManager& m) { return m.RestoreSelectedTasks(); }},
+      {"remove", [](QuarantineManager& m) { return m.RemoveSelectedTasks(); }},
+  };
+  for (const auto& action : actions) {
+    for (const bool empty : {true, false}) {
+      SCOPED_TRACE(std::string(action.name) + (empty ? ", empty quarantine" : ", none ticked"));
+      Manager q(M(), std::string(action.name) + (empty ? "-empty" : "-unticked"));
+      std::string a;
+      if (!empty) a = q.Stored("a.exe", "A");
+      q->RefreshList();
+      if (!empty) q.Tick({false});
+      const std::string index = q.IndexText();
+      const QuarantineRun run = action.act(*q);
+      EXPECT_FALSE(run.confirmed);
+      EXPECT_EQ(run.done, 0u);
+      EXPECT_EQ(run.failed, 0u);
+      ASSERT_EQ(q.prompts.shown.size(), 1u);
+      EXPECT_EQ(q.prompts.shown[0].entry, Msg::NothingSelected);
+      EXPECT_EQ(q.prompts.shown[0].kind, PromptKind::Information);
+      EXPECT_EQ(q.prompts.shown[0].text, "Nothing is selected.");
+      EXPECT_TRUE(q.status.history.empty());
+      EXPECT_EQ(q.IndexText(), index);
+      if (!empty) {
+        EXPECT_EQ(q.rows.Captions(), (std::vector<std::string>{a}));
+      }
+    }
+  }
+}
+
 TEST_P(QuarantineManagerOnMachine, NoToAnyQuestionChangesNothing) {
   const struct {
     const char* name;

@@ -194,6 +194,32 @@ TEST_F(ReportActions, DeleteSelectedEndsDeletesAndRemovesTheValues) {
                 "File deleted: C:\\Tools\\agent.exe"}));
 }
 
+// With nothing ticked (and for the row menus nothing selected) there is nothing to ask
+// about: the user is told so, and no file is touched.
+TEST_F(ReportActions, NothingSelectedAsksNothing) {
+  const struct {
+    const char* name;
+    void (ReportManager::*act)();
+  } actions[] = {
+      {"Delete selected", &ReportManager::DeleteSelected},
+      {"Delete proceses", &ReportManager::DeleteProcesses},
+      {"startup-value Delete files", &ReportManager::DeleteFiles},
+      {"service Delete file", &ReportManager::DeleteServiceFile},
+  };
+  for (const auto& a : actions) {
+    SCOPED_TRACE(a.name);
+    manager.Refresh();
+    prompts.shown.clear();
+    prompts.Answer({true});
+    (manager.*a.act)();
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].entry, common::Msg::NothingSelected);
+    EXPECT_EQ(prompts.shown[0].text, "Nothing is selected.");
+    EXPECT_TRUE(fake.files.Exists("C:\\Tools\\agent.exe"));
+    EXPECT_GE(RowOf("Proc", "C:\\Tools\\agent.exe"), 0);
+  }
+}
+
 // The value goes, the file stays: the box and the steps say both, and why the file stayed.
 TEST_F(ReportActions, ADeletionThatFailsHalfwayTellsEachStep) {
   auto held = fake.files.Open("C:\\Tools\\agent.exe", platform::OpenMode::Read);

@@ -123,6 +123,24 @@ TEST_F(IgnoreListWindowTest, OpensEmptyWithoutFilesAndCloseWritesBothWithCountZe
   EXPECT_TRUE(m_.dialogs.Shown().empty());
 }
 
+// "Ignore list" on the open window brings it to the front as it is: what was added since
+// it opened is written only when it closes, and stays.
+TEST_F(IgnoreListWindowTest, ShowingItAgainBringsItToTheFrontWithItsChangesKept) {
+  TFormIG& w = Shown();
+  m_.dialogs.QueueFolderChoice(std::string("C:\\Tools"));
+  w.Addfoldertoignorelist1Click();
+  ASSERT_EQ(Captions(w.List1), std::vector<std::string>{"C:\\Tools;"});
+  ASSERT_TRUE(test_util::BringToFront(app_->Main().Handle()));
+  app_->Main().xpButtonIgnoreList.Click();
+  bool inFront = false;
+  for (int round = 0; round < 200 && !inFront; ++round) {
+    inFront = ::GetForegroundWindow() == w.Handle();
+    if (!inFront) Pump(20);
+  }
+  EXPECT_TRUE(inFront);
+  EXPECT_EQ(Captions(w.List1), std::vector<std::string>{"C:\\Tools;"});
+}
+
 TEST_F(IgnoreListWindowTest, FoldersAddedByTheMenuShowAndTheCheckedOnesGoByThePopUpMenu) {
   m_.files.PutFile(session_->ProgramFile("RegIgnoreL.fil"),
                    remedy::FormatRegIgnoreList({{2, "Software\\Microsoft\\Windows\\CurrentVersion\\Run",

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/language_file.h"
 #include "app/language_setting.h"
 #include "database/container.h"
 #include "platform/fake/fake_dialogs.h"
@@ -167,6 +168,54 @@ TEST_F(LanguageStartTest, TheLanguageWindowListsAppliesSavesAndRestarts) {
   EXPECT_EQ(app::ReadLanguageSetting(p_.registry), "Default");
 }
 
+// A file refused by "Apply", with the real boxes: the box stands in front of the language
+// window, which stays open; the setting is not touched.
+TEST_F(LanguageStartTest, ARefusedFileIsToldInARealBoxInFrontOfTheLanguageWindow) {
+  const std::string text = "begin():\r\n";  // cut short after the marker
+  const auto packed = app::PackLanguage({text.begin(), text.end()});
+  ASSERT_TRUE(p_.files.WriteAll(folder_ + "Languages\\Kurz.vlng", packed.data(), packed.size()));
+  Start();
+  TFormL& window = app_->LanguageWindow();
+  app_->Show(WindowId::Language);
+  int item = -1;
+  for (int i = 0; i < window.List1.ItemCount(); ++i)
+    if (window.List1.ItemText(i) == "Kurz.vlng") item = i;
+  ASSERT_GE(item, 0);
+  window.List1.Select(item);
+  ::SendMessageW(window.Handle(), WM_COMMAND, MAKEWPARAM(10, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(window.List1.Handle()));
+  struct Seen {
+    std::string text = "<no box>";
+    HWND owner = nullptr;
+    bool inFront = false;
+  };
+  auto user = std::async(std::launch::async, [] {
+    Seen seen;
+    auto box = platform::win32::WaitForMessageBox("Error", 10000);
+    if (!box) return seen;
+    const HWND shown = static_cast<HWND>(box->window);
+    seen.text = box->text;
+    seen.owner = ::GetWindow(shown, GW_OWNER);
+    for (int round = 0; round < 100 && !seen.inFront; ++round) {
+      seen.inFront = ::GetForegroundWindow() == shown;
+      if (!seen.inFront) ::Sleep(20);
+    }
+    Screenshot(shown, "language_refused");
+    platform::win32::PressMessageBoxButton(box->window, platform::MessageAnswer::Ok);
+    return seen;
+  });
+  window.xpButton1.Click();
+  const Seen seen = user.get();
+  EXPECT_EQ(seen.owner, window.Handle());
+  EXPECT_TRUE(seen.inFront);
+  EXPECT_NE(seen.text.find("Kurz.vlng"), std::string::npos) << seen.text;
+  EXPECT_NE(seen.text.find("begin():"), std::string::npos) << seen.text;
+  EXPECT_TRUE(window.IsVisible());
+  EXPECT_EQ(app::ReadLanguageSetting(p_.registry), std::nullopt);
+  EXPECT_EQ(app_->Main().Button4.Text(), "Scan for viruses");
+  p_.files.DeleteFile(folder_ + "Languages\\Kurz.vlng");
+}
+
 // A language file named in any script is listed under its name, and that name is what the
 // setting keeps.
 TEST(LanguageStartOnAFakeMachine, AFileNamedInAnyScriptIsListedAndRemembered) {
@@ -175,7 +224,11 @@ TEST(LanguageStartOnAFakeMachine, AFileNamedInAnyScriptIsListedAndRemembered) {
   ASSERT_TRUE(test_util::PutDatabase(machine.files, session.ProgramFile("files.dat"),
                                      "Thursday, 10.12.2026, Upd 0042   "));
   const std::string name = "Русский 日本語 Français.vlng";
-  machine.files.PutFile(session.ProgramFile("Languages\\" + name), "not translated yet");
+  const std::string text =
+      app::LanguageTemplate(app::ComponentTextTable{}, common::MessageCatalog{}) + "\r\n";
+  const auto packed = app::PackLanguage({text.begin(), text.end()});
+  machine.files.PutFile(session.ProgramFile("Languages\\" + name),
+                        std::string(packed.begin(), packed.end()));
   Application app(session);
   ASSERT_TRUE(app.CreateWindows());
   TFormL& window = app.LanguageWindow();
@@ -186,6 +239,67 @@ TEST(LanguageStartOnAFakeMachine, AFileNamedInAnyScriptIsListedAndRemembered) {
                  reinterpret_cast<LPARAM>(window.List1.Handle()));
   window.xpButton1.Click();
   EXPECT_EQ(app::ReadLanguageSetting(machine.registry), name);
+}
+
+// A file that does not fit is refused: the texts stay, the setting stays, and a box in front
+// of the language window names the line at fault; the window stays open for another choice.
+TEST(LanguageStartOnAFakeMachine, ARefusedFileIsToldAndNotRemembered) {
+  platform::fake::FakePlatform machine;
+  app::Session session(machine.Get());
+  ASSERT_TRUE(test_util::PutDatabase(machine.files, session.ProgramFile("files.dat"),
+                                     "Thursday, 10.12.2026, Upd 0042   "));
+  const std::string text = "begin():\r\n";  // cut short after the marker
+  const auto packed = app::PackLanguage({text.begin(), text.end()});
+  machine.files.PutFile(session.ProgramFile("Languages\\Kurz.vlng"),
+                        std::string(packed.begin(), packed.end()));
+  Application app(session);
+  ASSERT_TRUE(app.CreateWindows());
+  TFormL& window = app.LanguageWindow();
+  window.Show();
+  ASSERT_EQ(window.List1.ItemCount(), 1);
+  window.List1.Select(0);
+  ::SendMessageW(window.Handle(), WM_COMMAND, MAKEWPARAM(10, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(window.List1.Handle()));
+  window.xpButton1.Click();
+  EXPECT_EQ(app::ReadLanguageSetting(machine.registry), std::nullopt);
+  ASSERT_EQ(machine.dialogs.Shown().size(), 1u);
+  const platform::Message& told = machine.dialogs.Shown()[0];
+  EXPECT_EQ(told.owner, window.Handle());
+  EXPECT_EQ(told.caption, "Error");
+  EXPECT_NE(told.text.find("Kurz.vlng"), std::string::npos) << told.text;
+  EXPECT_NE(told.text.find("begin():"), std::string::npos) << told.text;
+  EXPECT_TRUE(window.IsVisible());
+  EXPECT_EQ(app.Main().Button4.Text(), "Scan for viruses");
+  EXPECT_NE(session.Catalog().Text(0), "_end");
+}
+
+// The remembered file refused at start: the built-in texts stay, and once the main window
+// shows, a box in front of it says which file and why; only once.
+TEST(LanguageStartOnAFakeMachine, ARememberedFileRefusedAtStartIsToldInFrontOfTheMainWindow) {
+  platform::fake::FakePlatform machine;
+  app::Session session(machine.Get());
+  ASSERT_TRUE(test_util::PutDatabase(machine.files, session.ProgramFile("files.dat"),
+                                     "Thursday, 10.12.2026, Upd 0042   "));
+  const std::string text =
+      app::LanguageTemplate(app::ComponentTextTable{}, common::MessageCatalog{}) + "extra\r\n\r\n";
+  const auto packed = app::PackLanguage({text.begin(), text.end()});
+  machine.files.PutFile(session.ProgramFile("Languages\\Lang.vlng"),
+                        std::string(packed.begin(), packed.end()));
+  ASSERT_TRUE(app::WriteLanguageSetting(machine.registry, "Lang.vlng"));
+  Application app(session);
+  ASSERT_TRUE(app.CreateWindows());
+  EXPECT_EQ(app.Main().Button4.Text(), "Scan for viruses");
+  EXPECT_TRUE(machine.dialogs.Shown().empty());  // not before the main window shows
+  app.Main().Show();
+  app.TellRefusedLanguage();
+  app.TellRefusedLanguage();
+  ASSERT_EQ(machine.dialogs.Shown().size(), 1u);
+  const platform::Message& told = machine.dialogs.Shown()[0];
+  EXPECT_EQ(told.owner, app.Main().Handle());
+  EXPECT_NE(told.text.find("Lang.vlng"), std::string::npos) << told.text;
+  EXPECT_NE(told.text.find("Line 262 is left over after the last text. Texts: 261, expected: 260"),
+            std::string::npos)
+      << told.text;
 }
 
 }  // namespace

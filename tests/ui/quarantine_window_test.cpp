@@ -183,6 +183,23 @@ TEST_F(QuarantineWindowTest, RestoreWithTheMouseMarksEachTickedRow) {
   Screenshot(q.Handle(), "quarantine_window_restored");
 }
 
+// Nothing ticked: nothing is asked, nothing restored, and the box says so, in front of the
+// quarantine window; never "restored".
+TEST_F(QuarantineWindowTest, RestoreWithNothingTickedSaysNothingIsSelected) {
+  TForm9& q = Shown();
+  for (int row = 0; row < 3; ++row) ASSERT_TRUE(ClickCheckBox(q.List1.Handle(), row));
+  for (int row = 0; row < 3; ++row) ASSERT_FALSE(q.List1.IsChecked(row));
+  ASSERT_TRUE(ClickUntilShown(q.xpButton2, 1));
+  Pump(50);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].text, "Nothing is selected.");
+  EXPECT_EQ(Messages()[0].caption, "Information");
+  EXPECT_EQ(Messages()[0].owner, q.Handle());
+  EXPECT_EQ(Captions(q.List1), paths_);
+  for (const std::string& path : paths_) EXPECT_EQ(Read(path), "<none>");
+  Screenshot(q.Handle(), "quarantine_window_nothing_selected");
+}
+
 // A newer file where the restore goes: the window asks as before every irreversible action,
 // No being the default; No keeps the user's file and says so, Yes replaces it.
 TEST_F(QuarantineWindowTest, RestoreOverANewerFileAsksFirst) {

@@ -7,12 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/memory_views.h"
 #include "platform/fake/fake_platform.h"
+#include "platform/text.h"
+#include "platform/win32/message_box_robot.h"
+#include "platform/win32/win32_platform.h"
 #include "runs/full_report.h"
 #include "ui/application.h"
 #include "ui_test_util.h"
@@ -166,6 +170,161 @@ CellPixels PixelsOfCell(const WindowPicture& picture, HWND list, int item, int s
     }
   }
   return counts;
+}
+
+// Waits, by pumping, until `done` holds; false when it never does.
+template <typename Done>
+bool PumpUntil(Done done) {
+  for (int round = 0; round < 200; ++round) {
+    if (done()) return true;
+    Pump(20);
+  }
+  return done();
+}
+
+bool HasRow(TFormR& w, const std::string& kind, const std::string& pathPart) {
+  for (int item = 0; item < w.List1.ItemCount(); ++item)
+    if (w.List1.ItemText(item) == kind &&
+        platform::EqualsNoCase(w.List1.ItemText(item, 1).substr(0, pathPart.size()), pathPart))
+      return true;
+  return false;
+}
+
+// "Refresh" takes every kind of row anew: a service and a System.ini line planted after the
+// window was shown appear without any other window's refresh.
+TEST_F(ReportManagerWindowTest, RefreshReloadsServiceAndSystemIniRows) {
+  app_->Main().Button10.Click();
+  TFormR& w = app_->ReportManagerWindow();
+  ASSERT_TRUE(PumpUntil([&] { return w.IsVisible() && w.List1.ItemCount() > 0; }));
+  EXPECT_FALSE(HasRow(w, "Service", "C:\\Tools\\late.exe"));
+  EXPECT_FALSE(HasRow(w, "System.ini", "c:\\tools\\agent.exe"));
+
+  m_.files.PutFile("C:\\Tools\\late.exe", "MZ late service");
+  m_.services.Create({"latesvc", "Late Service", "C:\\Tools\\late.exe"});
+  m_.files.PutFile("C:\\windows\\system.ini", "[boot]\r\nload=c:\\tools\\agent.exe\r\n");
+  ASSERT_TRUE(test_util::ClickControlUntil(w.xpButton1.Handle(), [&] {
+    return HasRow(w, "Service", "C:\\Tools\\late.exe") && HasRow(w, "System.ini", "c:\\tools\\agent.exe");
+  }));
+  test_util::ScreenshotWhenDrawn(w.Handle(), "report_manager_refreshed");
+}
+
+// "Full report log" and "Details" on a window that is open already, behind the main window:
+// it comes to the front and shows what is there now.
+TEST_F(ReportManagerWindowTest, ShowingAnOpenWindowAgainBringsItToTheFrontRefreshed) {
+  TForm1& main = app_->Main();
+  main.Button10.Click();
+  TFormR& w = app_->ReportManagerWindow();
+  ASSERT_TRUE(PumpUntil([&] { return w.IsVisible() && w.List1.ItemCount() > 0; }));
+  ASSERT_TRUE(test_util::BringToFront(main.Handle()));
+  m_.registry.CreateKey(RegRoot::CurrentUser, kRun)
+      ->WriteValue("later", RegValue::FromString("C:\\Tools\\later.exe"));
+  ASSERT_FALSE(HasRow(w, "RegStartup", "C:\\Tools\\later.exe"));
+  main.Button10.Click();
+  EXPECT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == w.Handle(); }));
+  EXPECT_TRUE(HasRow(w, "RegStartup", "C:\\Tools\\later.exe"));
+
+  // The tool window: "Details" shows it, and again after a shortcut was put in the Startup
+  // folder, with the main window in front.
+  TfrmMain& tool = app_->ToolWindow();
+  main.xpButton14.Click();
+  ASSERT_TRUE(PumpUntil([&] { return tool.IsVisible(); }));
+  m_.registry.CreateKey(RegRoot::CurrentUser,
+                        "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders")
+      ->WriteValue("Startup", RegValue::FromString("C:\\Startup"));
+  m_.files.CreateDirectory("C:\\Startup");
+  m_.shell.CreateShortcut("C:\\Startup\\Agent.lnk", "C:\\Tools\\agent.exe");
+  const size_t before = session_->Lists().startupFolders.size();
+  ASSERT_TRUE(test_util::BringToFront(main.Handle()));
+  main.xpButton14.Click();
+  EXPECT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == tool.Handle(); }));
+  EXPECT_EQ(session_->Lists().startupFolders.size(), before + 1);
+  EXPECT_EQ(test_util::Captions(tool.ListView1_2), std::vector<std::string>{"Agent.lnk"});
+  test_util::ScreenshotWhenDrawn(tool.Handle(), "tool_window_in_front");
+}
+
+// The report is written whole, but the shell cannot open it: the box says so (not "Error
+// writing log file!") and stands in front of the Report Manager whose button started it.
+TEST_F(ReportManagerWindowTest, WrittenButNotOpenedIsToldInFrontOfTheReportManager) {
+  m_.shell.FailOpens("No application is associated with the specified file");
+  app_->Main().Button10.Click();
+  TFormR& w = app_->ReportManagerWindow();
+  ASSERT_TRUE(PumpUntil([&] { return w.IsVisible(); }));
+  w.xpButton3.Click();
+  TForm12& optimizer = app_->LogOptimizer();
+  ASSERT_TRUE(PumpUntil([&] { return optimizer.IsVisible(); }));
+  m_.dialogs.QueueAnswer(platform::MessageAnswer::Yes);
+  optimizer.xpButton1.Click();
+  ASSERT_TRUE(PumpUntil([&] { return m_.dialogs.Shown().size() >= 2; }));
+  EXPECT_EQ(optimizer.LastOutcome(), runs::ReportOutcome::NotOpened);
+  const platform::Message& told = m_.dialogs.Shown().back();
+  EXPECT_EQ(told.text.rfind("The report was written, but could not be opened: No application is "
+                            "associated with the specified file", 0),
+            0u)
+      << told.text;
+  EXPECT_EQ(told.caption, "Error");
+  EXPECT_EQ(told.owner, w.Handle());
+  for (const auto& m : m_.dialogs.Shown()) EXPECT_NE(m.text, "Error writing log file!");
+}
+
+// The same with the real message boxes: the box is owned by the Report Manager and is the
+// window in front, not hidden behind the Report Manager.
+TEST_F(ReportManagerWindowTest, TheRealBoxOfAReportNotOpenedIsInFrontOfTheReportManager) {
+  app_.reset();
+  session_.reset();
+  platform::win32::Win32Platform real;
+  const platform::Platform f = m_.Get();
+  session_ = std::make_unique<app::Session>(platform::Platform{
+      f.registry, f.files, f.folders, f.processes, f.services, f.shell, f.system,
+      real.Get().dialogs, f.sockets, f.internet});
+  app_ = std::make_unique<Application>(*session_);
+  ASSERT_TRUE(app_->CreateWindows());
+  app_->Main().Show();
+  m_.shell.FailOpens("No application is associated with the specified file");
+
+  app_->Main().Button10.Click();
+  TFormR& w = app_->ReportManagerWindow();
+  ASSERT_TRUE(PumpUntil([&] { return w.IsVisible(); }));
+  w.xpButton3.Click();
+  TForm12& optimizer = app_->LogOptimizer();
+  ASSERT_TRUE(PumpUntil([&] { return optimizer.IsVisible(); }));
+
+  struct Seen {
+    std::string text = "<no box>";
+    HWND owner = nullptr;
+    bool inFront = false;
+  };
+  const HWND manager = w.Handle();
+  auto user = std::async(std::launch::async, [manager] {
+    Seen seen;
+    auto question = platform::win32::WaitForMessageBox("Question", 10000);
+    if (!question) return seen;
+    platform::win32::PressMessageBoxButton(question->window, platform::MessageAnswer::Yes);
+    auto box = platform::win32::WaitForMessageBox("Error", 20000);
+    if (!box) return seen;
+    const HWND window = static_cast<HWND>(box->window);
+    seen.text = box->text;
+    seen.owner = ::GetWindow(window, GW_OWNER);
+    // Above the Report Manager in the z-order, and the foreground window.
+    for (int round = 0; round < 100 && !seen.inFront; ++round) {
+      bool above = false;
+      for (HWND h = ::GetWindow(manager, GW_HWNDPREV); h; h = ::GetWindow(h, GW_HWNDPREV))
+        above = above || h == window;
+      seen.inFront = above && ::GetForegroundWindow() == window;
+      if (!seen.inFront) ::Sleep(20);
+    }
+    test_util::Screenshot(window, "report_not_opened_box");
+    platform::win32::PressMessageBoxButton(box->window, platform::MessageAnswer::Ok);
+    return seen;
+  });
+  optimizer.xpButton1.Click();
+  const Seen seen = user.get();
+  EXPECT_EQ(seen.text.rfind("The report was written, but could not be opened: No application is "
+                            "associated with the specified file", 0),
+            0u)
+      << seen.text;
+  EXPECT_EQ(seen.owner, manager);
+  EXPECT_TRUE(seen.inFront);
+  EXPECT_EQ(optimizer.LastOutcome(), runs::ReportOutcome::NotOpened);
 }
 
 TEST_F(ReportManagerWindowTest, OnlyTheCellsTheRulesColourAreColoured) {

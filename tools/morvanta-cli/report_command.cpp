@@ -105,6 +105,7 @@ int ReportCommand(app::Session& session, const std::vector<std::string>& args, s
   runs::HeadlessReportPages pages(session, report, prompts, pump);
   switch (runs::WriteFullReport(session, sections, report, pages, pump, path)) {
     case runs::ReportOutcome::Written:
+    case runs::ReportOutcome::NotOpened:  // the console opens nothing
       out << path << "\n";
       return kClean;
     case runs::ReportOutcome::Aborted:

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "app/language_file.h"
+#include "app/language_text.h"
 #include "database/container.h"
 #include "scan/lint.h"
 #include "database/threat_database.h"
@@ -131,42 +132,38 @@ int Unpack(const std::string& in, const std::string& out) {
   return WriteFile(out, decoded.text) ? kGood : kUnusable;
 }
 
-// A language text without its marker is refused; one that is packed but would leave texts
-// at "_end" is written and reported, so the translator sees what is missing.
-bool ReportLanguageShape(const std::string& path, const std::vector<uint8_t>& text) {
-  const auto shape = morvanta::app::InspectLanguageText(text);
-  if (!shape.hasMarker) {
-    std::cerr << path << ": no \"" << morvanta::app::kLanguageMarker
-              << "\" line before the last line: not a language text\n";
-    return false;
-  }
-  const size_t expected = morvanta::app::ExpectedLanguageTexts();
-  if (shape.texts < expected) {
-    std::cerr << path << ": " << shape.texts << " texts after \"" << morvanta::app::kLanguageMarker
-              << "\", " << expected
-              << " expected (the last line of a file always reads as _end, so one line more is "
-                 "needed); the missing ones read as _end\n";
-  }
-  return true;
+// A language text without its marker is refused and not written. One that the program
+// would refuse (texts missing or left over, a line that would be cut) is written and
+// reported with the line at fault, so the translator sees what to mend; its status is 1.
+bool ReportLanguageShape(const std::string& path, const std::vector<uint8_t>& text,
+                         bool& fits) {
+  namespace app = morvanta::app;
+  const app::LanguageShape shape = app::CheckLanguageText(text, app::ExpectedLanguageTexts());
+  fits = shape.fault == app::LanguageFault::None;
+  if (fits) return true;
+  std::cerr << path;
+  if (shape.line) std::cerr << ":" << shape.line;
+  std::cerr << ": " << app::DescribeLanguageFault(shape) << "\n";
+  return shape.fault != app::LanguageFault::NoMarker;
 }
 
 int LanguagePack(const std::string& in, const std::string& out) {
   auto text = ReadFile(in);
   if (!text) return kUnusable;
-  const auto shape = morvanta::app::InspectLanguageText(*text);
-  if (!ReportLanguageShape(in, *text)) return kProblems;
+  bool fits = false;
+  if (!ReportLanguageShape(in, *text, fits)) return kProblems;
   if (!WriteFile(out, morvanta::app::PackLanguage(*text))) return kUnusable;
-  return shape.texts < morvanta::app::ExpectedLanguageTexts() ? kProblems : kGood;
+  return fits ? kGood : kProblems;
 }
 
 int LanguageUnpack(const std::string& in, const std::string& out) {
   auto bytes = ReadFile(in);
   if (!bytes) return kUnusable;
   const auto text = morvanta::app::UnpackLanguage(*bytes);
-  const auto shape = morvanta::app::InspectLanguageText(text);
-  if (!ReportLanguageShape(in, text)) return kProblems;
+  bool fits = false;
+  if (!ReportLanguageShape(in, text, fits)) return kProblems;
   if (!WriteFile(out, text)) return kUnusable;
-  return shape.texts < morvanta::app::ExpectedLanguageTexts() ? kProblems : kGood;
+  return fits ? kGood : kProblems;
 }
 
 // The same template the program's "Save default language" writes before any language is

@@ -8,6 +8,8 @@ const std::string kLinkMagic = "FAKE-SHELL-LINK\n";
 }
 
 bool FakeShell::Open(const std::string& target) {
+  openError_ = failOpens_;
+  if (!failOpens_.empty()) return false;
   opened_.push_back(target);
   return true;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/files.h"
@@ -15,16 +16,21 @@ class FakeShell : public Shell {
   explicit FakeShell(Files& files) : files_(files) {}
 
   bool Open(const std::string& target) override;
+  std::string OpenErrorText() const override { return openError_; }
   bool ShowProperties(const std::string& path, WindowHandle owner) override;
   std::optional<std::string> ShortcutTarget(const std::string& linkPath) override;
   bool CreateShortcut(const std::string& linkPath, const std::string& target) override;
 
   const std::vector<std::string>& Opened() const { return opened_; }
+  // Every later Open fails with `reason` (opening nothing); an empty reason lets them work.
+  void FailOpens(std::string reason) { failOpens_ = std::move(reason); }
   const std::vector<std::string>& PropertiesShown() const { return properties_; }
 
  private:
   Files& files_;
   std::vector<std::string> opened_;
+  std::string failOpens_;
+  std::string openError_;
   std::vector<std::string> properties_;
 };
 

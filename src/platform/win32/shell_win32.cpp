@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/win32/error_text.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/wide.h"
 
@@ -53,6 +54,22 @@ ComPtr<IPersistFile> PersistFileOf(IShellLinkW* link) {
   return file;
 }
 
+// ShellExecute's own failure codes as the Win32 errors they stand for; the small ones are
+// Win32 codes already.
+unsigned long ShellExecuteError(INT_PTR code) {
+  switch (code) {
+    case 0: return ERROR_OUTOFMEMORY;
+    case SE_ERR_SHARE: return ERROR_SHARING_VIOLATION;
+    case SE_ERR_ASSOCINCOMPLETE:
+    case SE_ERR_NOASSOC: return ERROR_NO_ASSOCIATION;
+    case SE_ERR_DDETIMEOUT:
+    case SE_ERR_DDEFAIL:
+    case SE_ERR_DDEBUSY: return ERROR_DDE_FAIL;
+    case SE_ERR_DLLNOTFOUND: return ERROR_DLL_NOT_FOUND;
+    default: return static_cast<unsigned long>(code);
+  }
+}
+
 }  // namespace
 
 // ShellExecute may hand the work to shell extensions, which need COM on this thread.
@@ -60,7 +77,9 @@ bool Win32Shell::Open(const std::string& target) {
   ComInit com;
   HINSTANCE result =
       ::ShellExecuteW(nullptr, L"open", Wide(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-  return reinterpret_cast<INT_PTR>(result) > 32;
+  const INT_PTR code = reinterpret_cast<INT_PTR>(result);
+  openError_ = code > 32 ? "" : ErrorText(ShellExecuteError(code));
+  return code > 32;
 }
 
 bool Win32Shell::ShowProperties(const std::string& path, WindowHandle owner) {

@@ -1,6 +1,8 @@
 // The shell: ShellExecute verbs and shell links.
 #pragma once
 
+#include <string>
+
 #include "platform/shell.h"
 
 namespace morvanta::platform::win32 {
@@ -8,9 +10,13 @@ namespace morvanta::platform::win32 {
 class Win32Shell : public Shell {
  public:
   bool Open(const std::string& target) override;
+  std::string OpenErrorText() const override { return openError_; }
   bool ShowProperties(const std::string& path, WindowHandle owner) override;
   std::optional<std::string> ShortcutTarget(const std::string& linkPath) override;
   bool CreateShortcut(const std::string& linkPath, const std::string& target) override;
+
+ private:
+  std::string openError_;
 };
 
 }  // namespace morvanta::platform::win32
