@@ -124,7 +124,7 @@ void CollectRunningObjects(platform::Platform& p, const common::MessageCatalog& 
                            common::MessagePump& pump, common::TextLine* status) {
   list.Clear();
   auto add = [&](const std::string& kind, const std::string& path) {
-    list.Add(kind + path + "[" + scan::FileDigest(p.files, path) + "][" +
+    list.Add(kind + path + "[" + scan::ReadFileDigest(p.files, path).value_or("") + "][" +
              std::to_string(scan::FileSize(p.files, path)) + "]");
     if (status) status->SetText(path);
     pump.ProcessPendingMessages();

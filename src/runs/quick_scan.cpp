@@ -147,7 +147,12 @@ class QuickScan {
       if (path.empty()) return;
       if (scan::IsFilePresent(p_.files, path)) {
         if (Ignored(path)) return;
-        if (scan::FileDigest(p_.files, path) != entry.Digest) return;
+        const scan::FileDigestResult read = scan::DigestFile(p_.files, path);
+        if (!read.Read()) {
+          NotExamined(path, read.reason);
+          return;
+        }
+        if (*read.md5 != entry.Digest) return;
         EndProcessesOf(path);
       }
     } else if (!noSubstitution && !entry.Target.empty() && entry.Folder.empty()) {
@@ -197,6 +202,10 @@ class QuickScan {
     return true;
   }
 
+  void NotExamined(const std::string& path, const std::string& reason) {
+    scan::NoteNotExamined(scan_, v_.log, s_.Catalog(), scan_.TimeStamp, path, reason, false);
+  }
+
   // Ends the processes that run the file itself, never others of its name, and logs what
   // came of each.
   void EndProcessesOf(const std::string& path) {
@@ -230,7 +239,10 @@ class QuickScan {
     if (const size_t lock = display.find(kLockPrefix); lock != std::string::npos)
       display.erase(lock, sizeof kLockPrefix - 1);
     EndProcessesOf(path);
-    const std::string digest = scan::FileDigest(p_.files, path);
+    // Found by its name: flagged all the same, but a file not read has no digest to give.
+    const scan::FileDigestResult read = scan::DigestFile(p_.files, path);
+    if (!read.Read()) NotExamined(path, read.reason);
+    const std::string digest = read.md5.value_or("");
     if (!s_.ScanLog().Full()) {
       try {
         s_.ScanLog().Add(ScanLogLine(path, threatName, digest, scan::FileSize(p_.files, path)));

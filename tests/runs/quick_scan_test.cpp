@@ -110,7 +110,7 @@ class OwnProcess {
   }
   uint32_t Pid() const { return pid_; }
   bool Started() const { return pid_ != 0; }
-  std::string Digest() { return scan::FileDigest(m_.Get().files, path_); }
+  std::string Digest() { return scan::ReadFileDigest(m_.Get().files, path_).value_or(""); }
   const std::string& Path() const { return path_; }
 
  private:
@@ -318,7 +318,7 @@ TEST_P(QuickScanOnMachine, TheScanLogKeepsSixteenLines) {
   ASSERT_EQ(log.size(), 16u);
   EXPECT_TRUE(std::is_sorted(log.begin(), log.end()));
   const std::string path = M().ScratchPath("Log100.exe");
-  EXPECT_EQ(log[0], ScanLogLine(path, "Worm.Many", scan::FileDigest(p.files, path),
+  EXPECT_EQ(log[0], ScanLogLine(path, "Worm.Many", scan::ReadFileDigest(p.files, path).value_or(""),
                                 static_cast<int32_t>(std::string("logged worm Log100.exe").size())));
   EXPECT_TRUE(platform::StartsWith(log[0], "!Infected log100.exe=;"));
   EXPECT_TRUE(s.Session().ScanLog().Find("!Infected log100.exe"));

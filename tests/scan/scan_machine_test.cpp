@@ -178,7 +178,7 @@ TEST_P(ScanOnMachine, DigestReadsAFileAnotherProgramHoldsOpenForWriting) {
     isLocked = p.files.Open(locked, platform::OpenMode::ReadWrite) == nullptr;
   }
   ASSERT_TRUE(isLocked) << "the sleeper did not take the file";
-  EXPECT_EQ(FileDigest(p.files, locked), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(ReadFileDigest(p.files, locked), "900150983cd24fb0d6963f7d28e17f72");
   EXPECT_EQ(FileSize(p.files, locked), 3);
   EXPECT_TRUE(IsFilePresent(p.files, locked));
   p.processes.Terminate(*pid);
@@ -197,7 +197,7 @@ TEST_P(ScanOnMachine, FindRunningProcessSeesARunningProgram) {
     byName = FindRunningProcess(p, processes, "\\SLEEPER.exe", "");
     if (byName.empty()) p.system.Sleep(100);
   }
-  byDigest = FindRunningProcess(p, processes, "", FileDigest(p.files, helper));
+  byDigest = FindRunningProcess(p, processes, "", ReadFileDigest(p.files, helper).value_or(""));
   p.processes.Terminate(*pid);
   p.processes.WaitForExit(*pid, 5000);
   EXPECT_TRUE(platform::EqualsNoCase(byName, helper)) << byName;
