@@ -31,6 +31,7 @@ Listing::End ListingEndOf(DWORD error) {
     case ERROR_BAD_NETPATH:
     case ERROR_INVALID_DRIVE:
     case ERROR_DIRECTORY:
+    case ERROR_INVALID_NAME:  // Wine's answer for a file named as a folder ("a.txt\*")
       return Listing::End::NotFound;
     case ERROR_ACCESS_DENIED:
       return Listing::End::Denied;
