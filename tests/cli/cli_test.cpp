@@ -272,8 +272,14 @@ TEST_F(CliCommands, ScanTellsWhatItCouldNotExamineAndExitsByIt) {
     // A file not read is never reported with the empty file's digest, nor as found.
     EXPECT_EQ(out.str().find("held.dll: Worm.Dir FOUND"), std::string::npos) << out.str();
   }
-  // The same with --fix: what remains decides, then what was not examined.
+  // The same with --fix: what remains decides, then what was not examined; what stays says why.
   fake.files.PutFile(regBase, "0\r\n");
+  PutDatabase(session.ProgramFile("files.dat"), folder);
+  EXPECT_EQ(Cli({"scan", "--fix", "--findings-only"}), kFound) << out.str() << err.str();
+  EXPECT_NE(out.str().find("C:\\Worms\\Folder\\x.dll: Removed.\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("C:\\Worms\\Folder: Not removed (The directory is not empty.).\n"),
+            std::string::npos)
+      << out.str();
   PutDatabase(session.ProgramFile("files.dat"), "[Worm.Bad]:C:\\Worms\\bad.exe\r\n");
   fake.files.PutFile("C:\\Worms\\bad.exe", "a planted worm");
   EXPECT_EQ(Cli({"scan", "--fix"}), kClean) << out.str() << err.str();

@@ -28,6 +28,13 @@ using platform::RegValue;
 
 MORVANTA_CONTRACT_SUITE(FixOnMachine);
 
+// The text of the fix's summary box; empty when none was shown.
+std::string SummaryText(const Page& page) {
+  for (const auto& shown : page.prompts.shown)
+    if (shown.entry == Msg::AlertsCleaned) return shown.text;
+  return "";
+}
+
 TEST_P(FixOnMachine, RemovesWhatIsTickedAndEverythingInFlaggedFolders) {
   auto p = P();
   ASSERT_TRUE(p.files.CreateDirectory(M().ScratchPath("dir")));
@@ -200,6 +207,14 @@ TEST_P(FixOnMachine, AFileAlreadyGoneIsCleanedAndALockedOneStaysWithItsValuesGon
   EXPECT_TRUE(platform::EndsWith(log.Lines()[*log.Find("!Infected mvlockq7.exe")], ";Locked_Err;"));
   EXPECT_TRUE(platform::EndsWith(log.Lines()[*log.Find("!Infected gone.exe")], ";Ok;"));
   EXPECT_EQ(page.prompts.CountOf(Msg::SendLogAfterFix), 1u);
+  // Why it stays reaches the result, the log and the summary.
+  ASSERT_EQ(result.notRemoved.size(), 1u);
+  EXPECT_EQ(result.notRemoved[0].path, M().ScratchPath("mvlockq7.exe"));
+  EXPECT_TRUE(platform::StartsWith(result.notRemoved[0].why, "found by a name pattern"));
+  EXPECT_TRUE(page.Logged(": Not removed, " + result.notRemoved[0].why + " " + M().ScratchPath("mvlockq7.exe")));
+  EXPECT_TRUE(platform::Contains(SummaryText(page), "\r\rNot removed: 1\r" + M().ScratchPath("mvlockq7.exe") +
+                                                        " (found by a name pattern"))
+      << SummaryText(page);
 }
 
 TEST_P(FixOnMachine, AFileThatStaysIsLeftForTheRestartAndItsFolderReported) {
@@ -242,6 +257,16 @@ TEST_P(FixOnMachine, AFileThatStaysIsLeftForTheRestartAndItsFolderReported) {
                           [&](const std::string& r) { return platform::EqualsNoCase(r, worm); }));
   EXPECT_TRUE(page.Logged(": Cannot remove directory " + M().ScratchPath("heldDir")));
   EXPECT_EQ(page.prompts.CountOf(Msg::CannotCleanFile), 1u);
+  // The folder stays with the system's reason, in the log and in the summary with the file.
+  ASSERT_EQ(result.notRemoved.size(), 1u);
+  EXPECT_EQ(result.notRemoved[0].path, M().ScratchPath("heldDir"));
+  EXPECT_FALSE(result.notRemoved[0].why.empty());
+  EXPECT_TRUE(page.Logged(": Not removed, " + result.notRemoved[0].why + " " + M().ScratchPath("heldDir")));
+  const std::string summary = SummaryText(page);
+  EXPECT_TRUE(platform::Contains(summary, "\r\rNot removed: 2\r")) << summary;
+  EXPECT_TRUE(platform::Contains(summary, M().ScratchPath("heldDir") + " (" + result.notRemoved[0].why + ")"))
+      << summary;
+  EXPECT_TRUE(platform::Contains(summary, worm + " (removed when the computer restarts)")) << summary;
 }
 
 // The flagged program ends and goes; one of its name in another folder runs on.
