@@ -59,10 +59,14 @@ class FullScan {
     const std::string count = std::to_string(scan_.AlertCounter);
     if (result_.aborted) v_.log.AddLine(time_ + ": " + Msg(Msg::ScanProcessAbort));
     v_.log.AddLine(time_ + ": " + count + Msg(Msg::DangerousFilesFound));
+    // The quick scan's places and the walk's: all the run did not look at.
+    const size_t notExamined = scan_.NotExamined.size();
+    if (notExamined > 0) v_.log.AddLine(time_ + ": " + NotExaminedCount(notExamined));
     v_.log.AddLine(Msg(Msg::ClickFixToFix));
     if (!result_.aborted) {
       v_.prompts.Tell({PromptKind::UrgentInformation, Msg::YouHave,
-                       Msg(Msg::YouHave) + count + Msg(Msg::DangerousFilesClickFix),
+                       Msg(Msg::YouHave) + count + Msg(Msg::DangerousFilesClickFix) +
+                           (notExamined > 0 ? "\r\r" + NotExaminedCount(notExamined) : ""),
                        Msg(Msg::Alert)});
     }
     RemoveHeaderLine(v_.results);

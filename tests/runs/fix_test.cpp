@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -453,6 +454,41 @@ TEST_P(FullScanOnMachine, ACopyOfAFileFoundByNameOnlyIsListedUntickedAndKept) {
   EXPECT_FALSE(p.files.Exists(planted));
   EXPECT_TRUE(p.files.FileExists(own));
   EXPECT_EQ(page.results.Caption(1), "Infected with Trojan.Listed - " + path + " (copy of " + planted + ")");
+}
+
+// A file of a flagged file's size that another program holds, and a folder this user may
+// not list: neither passes for clean, each is named with the system's reason and counted.
+TEST_P(FullScanOnMachine, WhatTheWalkCannotReadOrListIsNotedAndCounted) {
+  auto p = P();
+  const std::string content = "the worm's own bytes";
+  for (const char* folder : {"bad", "drive", "drive\\shut"})
+    ASSERT_TRUE(p.files.CreateDirectory(M().ScratchPath(folder)));
+  ASSERT_TRUE(p.files.WriteAll(M().ScratchPath("bad\\worm.exe"), content));
+  ASSERT_TRUE(p.files.WriteAll(M().ScratchPath("drive\\held.bin"), std::string(content.size(), 'h')));
+  ASSERT_TRUE(p.files.WriteAll(M().ScratchPath("drive\\shut\\copy.bin"), content));
+  auto held = p.files.OpenExclusive(M().ScratchPath("drive\\held.bin"));
+  ASSERT_TRUE(held);
+  std::string why;
+  const bool shut = M().DenyAccess(M().ScratchPath("drive\\shut"), why);
+  Page page(M());
+  page.QuickScan({"/0/[Worm.A]:" + M().ScratchPath("bad\\worm.exe")}, /*fullScanAfter=*/true);
+  const FullScanResult result = page.FullScan(M().ScratchPath("drive") + ";");
+  EXPECT_EQ(result.copies, shut ? 0u : 1u);
+  const auto& noted = page.Session().Scan().NotExamined;
+  ASSERT_EQ(noted.size(), shut ? 2u : 1u);
+  EXPECT_EQ(noted[0].path, M().ScratchPath("drive\\held.bin"));
+  EXPECT_TRUE(page.Logged(": Cannot open file (" + noted[0].reason + ") " + M().ScratchPath("drive\\held.bin")));
+  if (shut) {
+    EXPECT_EQ(noted[1].path, M().ScratchPath("drive\\shut"));
+    EXPECT_TRUE(page.Logged(": Cannot list folder (" + noted[1].reason + ") " + M().ScratchPath("drive\\shut")));
+  } else {
+    std::cout << "[ note     ] no folder without access here: " << why << "\n";
+  }
+  const std::string count = std::to_string(noted.size()) + (noted.size() == 1 ? " place" : " places") +
+                            " could not be examined.";
+  EXPECT_TRUE(page.Logged(count));
+  ASSERT_FALSE(page.prompts.shown.empty());
+  EXPECT_TRUE(platform::EndsWith(page.prompts.shown.back().text, count)) << page.prompts.shown.back().text;
 }
 
 TEST_P(FullScanOnMachine, AFlaggedFileGoneSinceTheStartMatchesNothingAndAMissingRootIsPassedOver) {
