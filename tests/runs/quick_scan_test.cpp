@@ -457,7 +457,7 @@ TEST_P(QuickScanOnMachine, AMissingOrDamagedListOfStartupKeysIsTold) {
     const char* content;  // nullptr: no file
     const char* reason;
   } cases[] = {
-      {"missing", nullptr, "cannot find"},
+      {"missing", nullptr, ""},  // the system's words: Windows and Wine word it apart
       {"no count", "two\r\n1\r\nSoftware\r\n\r\n", "its first line is no count"},
       {"short", "3\r\n1\r\nSoftware\\A\r\n\r\n", "1 of 3 keys"},
   };
@@ -476,6 +476,9 @@ TEST_P(QuickScanOnMachine, AMissingOrDamagedListOfStartupKeysIsTold) {
     ASSERT_EQ(noted.size(), 1u);
     EXPECT_EQ(noted[0].path, regBase);
     EXPECT_NE(platform::AsciiLower(noted[0].reason).find(c.reason), std::string::npos) << noted[0].reason;
+    EXPECT_TRUE(platform::EndsWith(noted[0].reason, "; the startup values of the keys it lists were not checked"))
+        << noted[0].reason;
+    EXPECT_FALSE(platform::StartsWith(noted[0].reason, ";")) << "no reason given";
     EXPECT_EQ(s.Captions(), std::vector<std::string>{kNotAllExamined});
     EXPECT_TRUE(std::any_of(s.log.lines.begin(), s.log.lines.end(), [&](const std::string& l) {
       return platform::Contains(l, noted[0].reason) && platform::EndsWith(l, regBase);
