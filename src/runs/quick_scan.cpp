@@ -160,7 +160,13 @@ class QuickScan {
     // Wildcard candidates: the files of the folder whose names fit the "<>".
     if (platform::Contains(entry.Target, "<>")) {
       const std::string pattern = entry.Folder + entry.Target;
-      scan::MatchList list = scan::WildcardListing(p_.files, pattern);
+      std::string failure;
+      scan::MatchList list = scan::WildcardListing(p_.files, pattern, &failure);
+      if (!failure.empty()) {
+        std::string folder = platform::FolderPart(pattern);
+        if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+        scan::NoteNotExamined(scan_, v_.log, s_.Catalog(), scan_.TimeStamp, folder, failure, true);
+      }
       const std::string stem = pattern.substr(0, pattern.find("<>"));
       if (!list.empty() && !stem.empty() &&
           platform::ContainsNoCase(list, stem)) {

@@ -539,6 +539,13 @@ TEST_P(QuickScanOnMachine, AFolderWithoutAccessInAFlaggedFolderIsCounted) {
   EXPECT_TRUE(std::any_of(s.log.lines.begin(), s.log.lines.end(), [&](const std::string& l) {
     return platform::EndsWith(l, "1 place could not be examined.");
   }));
+  // An entry whose name pattern lists that folder says so too, rather than matching nothing.
+  Scanner pattern(M());
+  pattern.Scan({"[Worm.Pattern]:" + M().ScratchPath("badapp\\shut\\x<>.exe")});
+  const auto& listed = pattern.Session().Scan().NotExamined;
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].path, M().ScratchPath("badapp\\shut"));
+  EXPECT_EQ(pattern.Captions(), std::vector<std::string>{kNotAllExamined});
 }
 
 }  // namespace
