@@ -46,7 +46,9 @@ struct Listing {
   };
   std::vector<DirEntry> entries;
   End end = End::Complete;
-  // The system's words for an end other than Complete; empty for Complete.
+  // The system's error code and words for an end other than Complete; 0 and empty for
+  // Complete.
+  uint32_t code = 0;
   std::string reason;
 
   bool Complete() const { return end == End::Complete; }

@@ -123,6 +123,7 @@ TEST_P(FilesContract, AListingTellsAnEmptyFolderFromOneNotThere) {
     EXPECT_EQ(listing.end, c.end) << listing.reason;
     EXPECT_EQ(listing.entries.size(), c.entries);
     EXPECT_EQ(listing.reason.empty(), c.end == End::Complete) << listing.reason;
+    EXPECT_EQ(listing.code == 0, c.end == End::Complete) << listing.code;
   }
 }
 
@@ -139,6 +140,7 @@ TEST_P(FilesContract, AFolderWithoutAccessIsDeniedNotEmpty) {
     GTEST_SKIP() << "no folder without access can be made here: " << why;
   const platform::Listing listing = f.ListFolder(M().ScratchPath("shut\\*.*"));
   EXPECT_EQ(listing.end, platform::Listing::End::Denied) << listing.reason;
+  EXPECT_EQ(listing.code, 5u);  // ERROR_ACCESS_DENIED
   EXPECT_TRUE(listing.entries.empty());
   EXPECT_FALSE(listing.reason.empty());
   EXPECT_FALSE(f.Open(M().ScratchPath("shut.txt"), OpenMode::Read));

@@ -325,11 +325,13 @@ Listing FakeFiles::ListFolder(const std::string& pattern) {
   }
   if (!dir || !dir->directory || !dir->linkTarget.empty()) {
     listing.end = Listing::End::NotFound;
+    listing.code = 3;  // ERROR_PATH_NOT_FOUND
     listing.reason = kPathNotFound;
     return listing;
   }
   if (dir->denied) {
     listing.end = Listing::End::Denied;
+    listing.code = 5;  // ERROR_ACCESS_DENIED
     listing.reason = kAccessDenied;
     return listing;
   }
@@ -351,6 +353,7 @@ Listing FakeFiles::ListFolder(const std::string& pattern) {
   if (dir->breaksAfter && *dir->breaksAfter < entries.size()) {
     entries.resize(*dir->breaksAfter);
     listing.end = Listing::End::Broken;
+    listing.code = 64;  // ERROR_NETNAME_DELETED
     listing.reason = kNetworkGone;
   }
   return listing;

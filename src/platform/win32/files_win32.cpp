@@ -89,6 +89,7 @@ Listing Win32Files::ListFolder(const std::string& pattern) {
     // An existing folder with nothing that matches: a listing, just an empty one.
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) return listing;
     listing.end = ListingEndOf(error);
+    listing.code = error;
     listing.reason = ErrorText(error);
     return listing;
   }
@@ -102,6 +103,7 @@ Listing Win32Files::ListFolder(const std::string& pattern) {
   } while (::FindNextFileW(find.Get(), &data));
   if (const DWORD error = ::GetLastError(); error != ERROR_NO_MORE_FILES) {
     listing.end = Listing::End::Broken;
+    listing.code = error;
     listing.reason = ErrorText(error);
   }
   return listing;
