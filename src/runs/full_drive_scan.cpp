@@ -171,7 +171,7 @@ class FullScan {
       if (SizeOf(reference.Path) != static_cast<int64_t>(size)) continue;
       try {
         if (!digestTaken) {
-          digest = scan::DigestFile(p_.files, path);
+          digest = scan::FileDigest(p_.files, path);
           digestTaken = true;
         }
         if (!digest.Read()) {

@@ -196,7 +196,7 @@ class QuickScan {
       if (path.empty()) return;
       if (scan::IsFilePresent(p_.files, path)) {
         if (Ignored(path)) return;
-        const scan::FileDigestResult read = scan::DigestFile(p_.files, path);
+        const scan::FileDigestResult read = scan::FileDigest(p_.files, path);
         if (!read.Read()) {
           NotExamined(path, read.reason);
           return;
@@ -289,7 +289,7 @@ class QuickScan {
       display.erase(lock, sizeof kLockPrefix - 1);
     EndProcessesOf(path);
     // Found by its name: flagged all the same, but a file not read has no digest to give.
-    const scan::FileDigestResult read = scan::DigestFile(p_.files, path);
+    const scan::FileDigestResult read = scan::FileDigest(p_.files, path);
     if (!read.Read()) NotExamined(path, read.reason);
     const std::string digest = read.md5.value_or("");
     if (!s_.ScanLog().Full()) {

@@ -29,7 +29,7 @@ std::string DigestBytes(const uint8_t* data, size_t size) {
   return HexOf(md5);
 }
 
-FileDigestResult DigestFile(platform::Files& files, const std::string& path) {
+FileDigestResult FileDigest(platform::Files& files, const std::string& path) {
   if (auto view = files.MapReadOnly(path); view && view->Data()) {
     const uint64_t low32 = static_cast<uint64_t>(view->Size()) & 0xFFFFFFFFull;
     return {DigestBytes(view->Data(), static_cast<size_t>(low32)), ""};
@@ -62,7 +62,7 @@ FileDigestResult DigestFile(platform::Files& files, const std::string& path) {
 }
 
 std::optional<std::string> ReadFileDigest(platform::Files& files, const std::string& path) {
-  return DigestFile(files, path).md5;
+  return FileDigest(files, path).md5;
 }
 
 int32_t FileSize(platform::Files& files, const std::string& path) {

@@ -30,7 +30,7 @@ struct FileDigestResult {
 // be mapped is read through a handle. Files of 4 GiB and more feed only the low 32 bits of
 // their size in bytes, as the database's digests were made. An empty file has the
 // empty-input digest.
-FileDigestResult DigestFile(platform::Files& files, const std::string& path);
+FileDigestResult FileDigest(platform::Files& files, const std::string& path);
 // The same where the reason does not matter.
 std::optional<std::string> ReadFileDigest(platform::Files& files, const std::string& path);
 

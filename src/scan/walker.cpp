@@ -50,7 +50,7 @@ void FlagFile(platform::Platform& platform, ScanSession& session, common::LogLin
   if (session.Alerts.IsAlertPath(path)) return;
   FileDigestResult digest;
   try {
-    digest = DigestFile(platform.files, path);
+    digest = FileDigest(platform.files, path);
   } catch (const std::exception& e) {
     digest.reason = e.what();
   }
@@ -152,7 +152,7 @@ std::string RunningProcessIndex::Find(const std::string& nameFragment,
   }
   if (!digest.empty()) {
     for (const auto& path : present_)
-      if (DigestFile(platform_.files, path).md5 == digest) return path;
+      if (FileDigest(platform_.files, path).md5 == digest) return path;
   }
   return "";
 }

@@ -64,7 +64,7 @@ TEST(FileDigest, UnreadableFilesGiveTheSystemsReasonNotTheEmptyDigest) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    const FileDigestResult result = DigestFile(files, c.path);
+    const FileDigestResult result = FileDigest(files, c.path);
     EXPECT_EQ(result.Read(), c.md5 != nullptr);
     if (c.md5) {
       EXPECT_EQ(result.md5, c.md5);
