@@ -2,6 +2,8 @@
 // its special folders, real files and folders, and real running programs.
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -183,6 +185,24 @@ TEST_P(ScanOnMachine, DigestReadsAFileAnotherProgramHoldsOpenForWriting) {
   EXPECT_TRUE(IsFilePresent(p.files, locked));
   p.processes.Terminate(*pid);
   p.processes.WaitForExit(*pid, 5000);
+}
+
+// A file another handle holds for itself alone is not read: no digest, least of all the
+// empty file's, and the system's reason; a missing one says it is not there.
+TEST_P(ScanOnMachine, AFileThatCannotBeReadHasNoDigestButAReason) {
+  auto p = P();
+  Put("held.bin", "abc");
+  auto lock = p.files.OpenExclusive(Scratch("held.bin"));
+  ASSERT_TRUE(lock);
+  for (const std::string& path : {Scratch("held.bin"), Scratch("missing.bin"), machine->Scratch()}) {
+    SCOPED_TRACE(path);
+    const FileDigestResult result = FileDigest(p.files, path);
+    EXPECT_FALSE(result.Read());
+    EXPECT_FALSE(result.reason.empty());
+    std::cout << "[ reason   ] " << result.reason << "\n";
+  }
+  lock.reset();
+  EXPECT_EQ(FileDigest(p.files, Scratch("held.bin")).md5, "900150983cd24fb0d6963f7d28e17f72");
 }
 
 TEST_P(ScanOnMachine, FindRunningProcessSeesARunningProgram) {
