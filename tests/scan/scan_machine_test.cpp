@@ -2,9 +2,8 @@
 // its special folders, real files and folders, and real running programs.
 #include <gtest/gtest.h>
 
-#include <iostream>
-
 #include <algorithm>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
