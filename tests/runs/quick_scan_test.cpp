@@ -416,6 +416,28 @@ TEST_P(QuickScanOnMachine, ADigestEntryFindsARunningObject) {
   EXPECT_TRUE(Ended(M(), worm));
 }
 
+// A running program whose file cannot be read stands in the running-object list with the
+// empty digest: an entry of that digest must not take it for an empty file.
+TEST_P(QuickScanOnMachine, ADigestEntryNeverMatchesAFileThatCannotBeRead) {
+  const std::string name = OwnName(M(), "mvheld");
+  OwnProcess worm(M(), M().ScratchPath(name));
+  ASSERT_TRUE(worm.Started());
+  // Held for one handle alone where the system lets a running program's file be; denied
+  // to this user otherwise.
+  auto held = P().files.OpenExclusive(worm.Path());
+  std::string why;
+  if (!held && !M().DenyAccess(worm.Path(), why))
+    GTEST_SKIP() << "a running program's file can be neither held nor denied here: " << why;
+  Scanner s(M());
+  s.options.endProcesses = false;
+  s.Scan({"/" + std::string(scan::kEmptyDigest) + "/[Worm.Empty]::"});
+  EXPECT_TRUE(s.Alerts().Empty());
+  const auto& noted = s.Session().Scan().NotExamined;
+  ASSERT_EQ(noted.size(), 1u);
+  EXPECT_TRUE(platform::EqualsNoCase(noted[0].path, worm.Path())) << noted[0].path;
+  EXPECT_EQ(s.Captions(), std::vector<std::string>{kNotAllExamined});
+}
+
 // Without a database every scan would say "clean": the scan refuses, and says why.
 TEST_P(QuickScanOnMachine, WithoutAUsableDatabaseNothingIsScannedAndNothingIsCalledClean) {
   const struct {
