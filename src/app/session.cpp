@@ -13,7 +13,8 @@ Session::Session(platform::Platform platform, std::string programFolder)
 }
 
 database::LoadResult Session::LoadDatabase() {
-  return database_.LoadDatabase(platform_.files, ProgramFile(database::kDatabaseFileName));
+  lastLoad_ = database_.LoadDatabase(platform_.files, ProgramFile(database::kDatabaseFileName));
+  return lastLoad_;
 }
 
 std::string Session::DatabaseDate() { return database_.DatabaseDate(catalog_); }

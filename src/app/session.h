@@ -63,6 +63,8 @@ class Session {
   database::ThreatDatabase& Database() { return database_; }
   // Loads "files.dat" from the program folder.
   database::LoadResult LoadDatabase();
+  // What the last LoadDatabase came to: a scan without a database says why.
+  const database::LoadResult& LastDatabaseLoad() const { return lastLoad_; }
   // The database's date line, or "Error" (catalogue entry 2) when it cannot be read.
   std::string DatabaseDate();
 
@@ -97,6 +99,7 @@ class Session {
   common::MessageCatalog catalog_;
   std::string programFolder_;
   database::ThreatDatabase database_;
+  database::LoadResult lastLoad_;
   scan::ScanSession scan_;
   scan::ScanLogList scanLog_;
   inspect::RunningObjectList runningObjects_;

@@ -124,8 +124,10 @@ void CollectRunningObjects(platform::Platform& p, const common::MessageCatalog& 
                            common::MessagePump& pump, common::TextLine* status) {
   list.Clear();
   auto add = [&](const std::string& kind, const std::string& path) {
-    list.Add(kind + path + "[" + scan::FileDigest(p.files, path) + "][" +
-             std::to_string(scan::FileSize(p.files, path)) + "]");
+    // A file not read keeps the empty digest in the line, the list's format; the scan reads
+    // the file again before it trusts a digest found here.
+    const std::string digest = scan::ReadFileDigest(p.files, path).value_or(scan::kEmptyDigest);
+    list.Add(kind + path + "[" + digest + "][" + std::to_string(scan::FileSize(p.files, path)) + "]");
     if (status) status->SetText(path);
     pump.ProcessPendingMessages();
   };

@@ -2,6 +2,12 @@
 
 namespace morvanta::platform {
 
+std::optional<std::vector<DirEntry>> Files::List(const std::string& pattern) {
+  Listing listing = ListFolder(pattern);
+  if (listing.entries.empty()) return std::nullopt;
+  return std::move(listing.entries);
+}
+
 bool Files::FileExists(const std::string& path) {
   auto a = GetAttributes(path);
   return a && (*a & attr::Directory) == 0;

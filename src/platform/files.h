@@ -35,6 +35,25 @@ struct DirEntry {
   bool IsDirectory() const { return (attributes & attr::Directory) != 0; }
 };
 
+// A folder's listing and how it ended: a listing that stopped part of the way, or never
+// started, must not pass for a folder that holds nothing more.
+struct Listing {
+  enum class End {
+    Complete,  // every entry is there (none, when nothing matches the pattern)
+    NotFound,  // the folder is not there
+    Denied,    // the system refused to list it
+    Broken,    // it failed before the end: `entries` holds what came before
+  };
+  std::vector<DirEntry> entries;
+  End end = End::Complete;
+  // The system's error code and words for an end other than Complete; 0 and empty for
+  // Complete.
+  uint32_t code = 0;
+  std::string reason;
+
+  bool Complete() const { return end == End::Complete; }
+};
+
 enum class OpenMode {
   Read,       // existing file; others may read and write meanwhile
   Write,      // create or truncate; others may read meanwhile
@@ -95,9 +114,9 @@ class Files {
   virtual ~Files() = default;
 
   // Entries matching a FindFirstFile pattern such as "c:\dir\*.*", in listing order; "."
-  // and ".." are included where the file system reports them. Nothing when the listing
-  // cannot be started (missing folder, or no entry matches).
-  virtual std::optional<std::vector<DirEntry>> List(const std::string& pattern) = 0;
+  // and ".." are included where the file system reports them. A pattern that matches
+  // nothing in an existing folder is a complete listing without entries.
+  virtual Listing ListFolder(const std::string& pattern) = 0;
   // Nothing when the path does not exist.
   virtual std::optional<uint32_t> GetAttributes(const std::string& path) = 0;
   virtual bool SetAttributes(const std::string& path, uint32_t attributes) = 0;
@@ -141,6 +160,9 @@ class Files {
   virtual const CodePage& AnsiCodePage() = 0;
 
   // Conveniences built on the operations above.
+  // The entries listed, for callers that need not tell why a listing ended: nothing when it
+  // listed none (a missing folder, no entry matches, or a refusal).
+  std::optional<std::vector<DirEntry>> List(const std::string& pattern);
   bool Exists(const std::string& path) { return GetAttributes(path).has_value(); }
   // True for an existing file that is not a directory.
   bool FileExists(const std::string& path);

@@ -39,6 +39,10 @@ class Stopwatch {
   bool running_ = false;
 };
 
+// Why a file found by a name pattern stays: such a file may be anyone's.
+constexpr char kFoundByPattern[] =
+    "found by a name pattern, which may match files of your own: never deleted by the fix";
+
 // The run stops where it is and goes to its closing.
 struct Aborted {};
 
@@ -173,13 +177,16 @@ class Fix {
     v_.log.AddLine(time_ + Msg(Msg::CannotCleanFileLine));
     if (!removal) {
       // Locked: found by a name pattern, never deleted.
+      LeftBecause(alert.Path, kFoundByPattern);
     } else if (removal->outcome == Outcome::LeftForRestart) {
       result_.leftForRestart.push_back(alert.Path);
       v_.log.AddLine(time_ + ": File will be removed when the computer restarts " + alert.Path);
     } else if (removal->outcome == Outcome::LeadsElsewhere) {
       LeftAsLink(alert.Path, removal->reason);
     } else {
-      v_.log.AddLine(time_ + ": Cannot have the file removed at restart (" + removal->reason + ") " +
+      const std::string why = ReasonOf(*removal);
+      result_.notRemoved.push_back({alert.Path, why});
+      v_.log.AddLine(time_ + ": Cannot have the file removed at restart (" + why + ") " +
                      alert.Path);
     }
     if (logLine && s_.logUploadWanted)
@@ -187,6 +194,23 @@ class Fix {
     v_.prompts.Tell({PromptKind::UrgentError, Msg::CannotCleanFile,
                      Msg(Msg::CannotCleanFile) + alert.Path + Msg(Msg::DeleteManually)});
     remedy::DeleteRegBaseValues(p_.files, p_.registry, regBase_, alert.Path, s_.Ignore());
+  }
+
+  // The system's words, or what the outcome says when it gave none.
+  static std::string ReasonOf(const platform::Removal& removal) {
+    using Outcome = platform::Removal::Outcome;
+    if (!removal.reason.empty()) return removal.reason;
+    switch (removal.outcome) {
+      case Outcome::InUse: return "another program holds it";
+      case Outcome::Denied: return "the system refused";
+      case Outcome::NotEmpty: return "the folder is not empty";
+      default: return "the system gave no reason";
+    }
+  }
+
+  void LeftBecause(const std::string& path, const std::string& why) {
+    result_.notRemoved.push_back({path, why});
+    v_.log.AddLine(time_ + ": Not removed, " + why + " " + path);
   }
 
   // Removing it would have reached through a link (put in since the scan, or one the scan
@@ -222,6 +246,8 @@ class Fix {
         v_.log.AddLine(time_ + Msg(Msg::CannotRemoveDirectoryLine) + alert.Path);
         if (removal.outcome == platform::Removal::Outcome::LeadsElsewhere)
           LeftAsLink(alert.Path, removal.reason);
+        else
+          LeftBecause(alert.Path, ReasonOf(removal));
         if (ownLine) SetLine(alert, "Err...");
       }
     }
@@ -229,11 +255,26 @@ class Fix {
 
   void Summary() {
     v_.prompts.Tell({PromptKind::UrgentInformation, Msg::AlertsCleaned,
-                     std::to_string(result_.cleaned) + Msg(Msg::AlertsCleaned) + "\r\r" +
-                         Msg(Msg::Notes) + "\r" + Msg(Msg::FixNote)});
+                     std::to_string(result_.cleaned) + Msg(Msg::AlertsCleaned) + NotRemovedText() +
+                         "\r\r" + Msg(Msg::Notes) + "\r" + Msg(Msg::FixNote)});
     if (s_.logUploadWanted &&
         v_.prompts.Ask({PromptKind::Question, Msg::SendLogAfterFix, Msg(Msg::SendLogAfterFix)}))
       v_.offers.SendScanLog();
+  }
+
+  // What stayed and why, for the summary: the first few, then how many more.
+  std::string NotRemovedText() const {
+    constexpr size_t kShown = 8;
+    const size_t total = result_.notRemoved.size() + result_.leftForRestart.size();
+    if (total == 0) return "";
+    std::string text = "\r\rNot removed: " + std::to_string(total);
+    size_t shown = 0;
+    for (const NotRemoved& left : result_.notRemoved)
+      if (shown++ < kShown) text += "\r" + left.path + " (" + left.why + ")";
+    for (const std::string& path : result_.leftForRestart)
+      if (shown++ < kShown) text += "\r" + path + " (removed when the computer restarts)";
+    if (total > kShown) text += "\r... and " + std::to_string(total - kShown) + " more (see the log)";
+    return text;
   }
 
   void Closing() {

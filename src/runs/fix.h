@@ -37,7 +37,8 @@ struct FixResult {
   size_t failed = 0;   // files that stayed: locked, or not removable within the retry time
   // Of those, the ones the system deletes when it next starts.
   std::vector<std::string> leftForRestart;
-  // Files and folders left because removing them would have reached through a link.
+  // Files and folders left, other than those left for the restart, each with the reason:
+  // a link on the way, the system's words, or a file found by a name pattern.
   std::vector<NotRemoved> notRemoved;
   size_t foldersLeft = 0;  // infected folders that could not be removed
   bool aborted = false;

@@ -8,6 +8,7 @@
 #include "platform/text.h"
 #include "runs/listed_digests.h"
 #include "scan/file_digest.h"
+#include "scan/walker.h"
 
 namespace morvanta::runs {
 namespace {
@@ -58,10 +59,14 @@ class FullScan {
     const std::string count = std::to_string(scan_.AlertCounter);
     if (result_.aborted) v_.log.AddLine(time_ + ": " + Msg(Msg::ScanProcessAbort));
     v_.log.AddLine(time_ + ": " + count + Msg(Msg::DangerousFilesFound));
+    // The quick scan's places and the walk's: all the run did not look at.
+    const size_t notExamined = scan_.NotExamined.size();
+    if (notExamined > 0) v_.log.AddLine(time_ + ": " + NotExaminedCount(notExamined));
     v_.log.AddLine(Msg(Msg::ClickFixToFix));
     if (!result_.aborted) {
       v_.prompts.Tell({PromptKind::UrgentInformation, Msg::YouHave,
-                       Msg(Msg::YouHave) + count + Msg(Msg::DangerousFilesClickFix),
+                       Msg(Msg::YouHave) + count + Msg(Msg::DangerousFilesClickFix) +
+                           (notExamined > 0 ? "\r\r" + NotExaminedCount(notExamined) : ""),
                        Msg(Msg::Alert)});
     }
     RemoveHeaderLine(v_.results);
@@ -132,12 +137,16 @@ class FullScan {
     v_.pump.ProcessPendingMessages();
   }
 
+  // What of the folder could be listed; one not listed, or not to its end, is noted.
   std::optional<Level> Open(std::string folder) {
     if (folder.empty() || folder.back() != '\\') folder += '\\';
-    auto entries = p_.files.List(folder + "*.*");
+    platform::Listing listing = p_.files.ListFolder(folder + "*.*");
     ServeWindow();
-    if (!entries) return std::nullopt;
-    return Level{std::move(folder), std::move(*entries), 0};
+    if (!listing.Complete())
+      scan::NoteNotExamined(scan_, v_.log, s_.Catalog(), time_, folder.substr(0, folder.size() - 1),
+                            scan::ListingFailure(listing), true);
+    if (listing.entries.empty()) return std::nullopt;
+    return Level{std::move(folder), std::move(listing.entries), 0};
   }
 
   void ShowChecking(const std::string& path) {
@@ -152,7 +161,7 @@ class FullScan {
     const auto candidates = bySize_.find(size);
     if (candidates == bySize_.end()) return;  // no flagged file of this size
     if (!showStatus) ShowChecking(path);  // it may be read whole: the line names it meanwhile
-    std::optional<std::string> digest;
+    scan::FileDigestResult digest;
     bool digestTaken = false;
     for (const size_t i : candidates->second) {
       const scan::Alert& reference = scan_.Alerts[i];
@@ -162,15 +171,19 @@ class FullScan {
       if (SizeOf(reference.Path) != static_cast<int64_t>(size)) continue;
       try {
         if (!digestTaken) {
-          digest = scan::ReadFileDigest(p_.files, path);
+          digest = scan::FileDigest(p_.files, path);
           digestTaken = true;
         }
-        if (!digest) throw std::runtime_error("unreadable");
-        if (*digest != reference.Md5) continue;
+        if (!digest.Read()) {
+          // A file of a flagged file's size that cannot be read may be a copy of it.
+          scan::NoteNotExamined(scan_, v_.log, s_.Catalog(), time_, path, digest.reason, false);
+          return;
+        }
+        if (*digest.md5 != reference.Md5) continue;
         if (scan_.Alerts.IsAlertPath(path)) continue;
         AddCopy(path, i);
-      } catch (const std::exception&) {
-        v_.log.AddLine(time_ + Msg(Msg::CannotOpenFileLine) + path + ") " + path);
+      } catch (const std::exception& e) {
+        scan::NoteNotExamined(scan_, v_.log, s_.Catalog(), time_, path, e.what(), false);
       }
     }
   }

@@ -1,8 +1,10 @@
 #include "runs/quick_scan.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
+#include "database/threat_database.h"
 #include "inspect/running_objects.h"
 #include "inspect/startup_page.h"
 #include "platform/text.h"
@@ -36,6 +38,13 @@ class QuickScan {
         interactive_(!session.Scan().ReportInProgress && !views.report.Writing()) {}
 
   QuickScanResult Run() {
+    if (interactive_) {
+      // Without a database every scan would look clean: the run refuses instead.
+      if (std::string problem = DatabaseProblem(s_); !problem.empty()) {
+        Refuse(problem);
+        return result_;
+      }
+    }
     Start();
     ReadingLoop();
     result_.aborted = scan_.Abort.IsSet();
@@ -70,6 +79,7 @@ class QuickScan {
       v_.results.SetEnabled(header, false);
       v_.controls.ShowRunning();
       v_.status.SetText(Msg(Msg::InitializeSettings));
+      CheckRegBase();
       try {
         // The startup values and the running objects as they are now: the name patterns
         // and digest entries read them.
@@ -88,6 +98,39 @@ class QuickScan {
     // when the scan ends them.
     scan::SnapshotProcesses snapshot(p_.processes);
     processes_ = std::make_unique<scan::RunningProcessIndex>(p_, snapshot);
+  }
+
+  void Refuse(const std::string& problem) {
+    Stamp();
+    scan_.Reset();
+    v_.results.Clear();
+    v_.log.Clear();
+    v_.log.AddLine(scan_.TimeStamp + ": Not scanned: " + problem);
+    result_.notScanned = problem;
+    v_.prompts.Tell({PromptKind::UrgentError, Msg::None,
+                     "The scan cannot run: " + problem + "\r\rNothing was scanned. \"Update\" gets the "
+                     "database again."});
+    v_.controls.SetFixEnabled(false);
+    FinishPage(v_, s_.Catalog(), /*aborted=*/true);
+  }
+
+  // The list of startup keys: without it no startup value is looked at, which the scan says.
+  void CheckRegBase() {
+    const std::string path = s_.ProgramFile(remedy::kRegBaseFileName);
+    std::string reason;
+    if (auto bytes = p_.files.ReadAll(path); !bytes) {
+      reason = p_.files.LastErrorText();
+      if (reason.empty()) reason = "it cannot be read";
+    } else {
+      const remedy::RegBaseList list = remedy::ParseRegBase(bytes->data(), bytes->size());
+      if (!list.count)
+        reason = "it is damaged: its first line is no count of keys";
+      else if (list.records.size() < static_cast<size_t>(std::max(0LL, *list.count)))
+        reason = "it is damaged: " + std::to_string(list.records.size()) + " of " +
+                 std::to_string(*list.count) + " keys can be read";
+    }
+    if (reason.empty()) return;
+    NotExamined(path, reason + "; the startup values of the keys it lists were not checked");
   }
 
   // B. Reading loop.
@@ -117,7 +160,13 @@ class QuickScan {
     // Wildcard candidates: the files of the folder whose names fit the "<>".
     if (platform::Contains(entry.Target, "<>")) {
       const std::string pattern = entry.Folder + entry.Target;
-      scan::MatchList list = scan::WildcardListing(p_.files, pattern);
+      std::string failure;
+      scan::MatchList list = scan::WildcardListing(p_.files, pattern, &failure);
+      if (!failure.empty()) {
+        std::string folder = platform::FolderPart(pattern);
+        if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+        scan::NoteNotExamined(scan_, v_.log, s_.Catalog(), scan_.TimeStamp, folder, failure, true);
+      }
       const std::string stem = pattern.substr(0, pattern.find("<>"));
       if (!list.empty() && !stem.empty() &&
           platform::ContainsNoCase(list, stem)) {
@@ -147,7 +196,12 @@ class QuickScan {
       if (path.empty()) return;
       if (scan::IsFilePresent(p_.files, path)) {
         if (Ignored(path)) return;
-        if (scan::FileDigest(p_.files, path) != entry.Digest) return;
+        const scan::FileDigestResult read = scan::FileDigest(p_.files, path);
+        if (!read.Read()) {
+          NotExamined(path, read.reason);
+          return;
+        }
+        if (*read.md5 != entry.Digest) return;
         EndProcessesOf(path);
       }
     } else if (!noSubstitution && !entry.Target.empty() && entry.Folder.empty()) {
@@ -197,6 +251,10 @@ class QuickScan {
     return true;
   }
 
+  void NotExamined(const std::string& path, const std::string& reason) {
+    scan::NoteNotExamined(scan_, v_.log, s_.Catalog(), scan_.TimeStamp, path, reason, false);
+  }
+
   // Ends the processes that run the file itself, never others of its name, and logs what
   // came of each.
   void EndProcessesOf(const std::string& path) {
@@ -230,7 +288,10 @@ class QuickScan {
     if (const size_t lock = display.find(kLockPrefix); lock != std::string::npos)
       display.erase(lock, sizeof kLockPrefix - 1);
     EndProcessesOf(path);
-    const std::string digest = scan::FileDigest(p_.files, path);
+    // Found by its name: flagged all the same, but a file not read has no digest to give.
+    const scan::FileDigestResult read = scan::FileDigest(p_.files, path);
+    if (!read.Read()) NotExamined(path, read.reason);
+    const std::string digest = read.md5.value_or("");
     if (!s_.ScanLog().Full()) {
       try {
         s_.ScanLog().Add(ScanLogLine(path, threatName, digest, scan::FileSize(p_.files, path)));
@@ -269,6 +330,22 @@ class QuickScan {
   void End() {
     Stamp();
     const std::string count = std::to_string(AlertLines());
+    const size_t notExamined = scan_.NotExamined.size();
+    if (notExamined > 0)
+      v_.log.AddLine(scan_.TimeStamp + ": " + NotExaminedCount(notExamined));
+    if (!scan_.Found && notExamined > 0) {
+      // Nothing found is not "clean" when places went unexamined.
+      v_.log.AddLine(scan_.TimeStamp + ": " + kNotAllExamined);
+      const int row = v_.results.AddRow(kCleanRow, kNotAllExamined);
+      v_.results.SetEnabled(row, false);
+      v_.prompts.Tell({PromptKind::Warning, Msg::None,
+                       std::string(kNotAllExamined) + "\r\r" + NotExaminedCount(notExamined) +
+                           " The log on the results page names each, with the reason.",
+                       "Scan incomplete"});
+      v_.controls.SetFixEnabled(false);
+      FinishPage(v_, s_.Catalog(), Aborted());
+      return;
+    }
     if (scan_.Found) {
       v_.controls.SetFixEnabled(true);
       v_.log.AddLine(scan_.TimeStamp + ": " + count + Msg(Msg::DangerousFilesFound));
@@ -310,6 +387,28 @@ class QuickScan {
 };
 
 }  // namespace
+
+std::string DatabaseProblem(app::Session& session) {
+  database::ThreatDatabase& database = session.Database();
+  if (database.Size() == 0) {
+    const std::string& why = session.LastDatabaseLoad().message;
+    return why.empty() ? "the threat database (" + std::string(database::kDatabaseFileName) +
+                             ") is empty or was not loaded."
+                       : why;
+  }
+  const size_t position = database.Position();
+  const bool dated = database.ReadDateLine().has_value();
+  database.Seek(position);
+  if (!dated)
+    return "the threat database (" + std::string(database::kDatabaseFileName) +
+           ") is damaged: it has no date line.";
+  return "";
+}
+
+std::string NotExaminedCount(size_t count) {
+  return std::to_string(count) + (count == 1 ? " place" : " places") +
+         " could not be examined.";
+}
 
 void FinishPage(QuickScanViews views, const common::MessageCatalog& catalog, bool aborted) {
   RemoveHeaderLine(views.results);

@@ -79,6 +79,8 @@ struct QuickScanResult {
   bool aborted = false;
   bool fullDriveScanStarted = false;  // the scan ended by starting it: the page stays as is
   std::vector<FileProcesses> processes;  // in the order the files were flagged
+  // Why the scan did not run at all (no usable database); empty when it ran.
+  std::string notScanned;
 };
 
 struct QuickScanOptions {
@@ -91,6 +93,16 @@ struct QuickScanOptions {
 // session's report flag, or `views.report` writing).
 QuickScanResult RunQuickScan(app::Session& session, QuickScanViews views,
                              QuickScanOptions options = {});
+
+// Why the session's database cannot be scanned with (not loaded, empty, no date line), in
+// words for the user; empty when it can.
+std::string DatabaseProblem(app::Session& session);
+
+// "N places could not be examined."
+std::string NotExaminedCount(size_t count);
+// What a scan that found nothing says when it could not look everywhere.
+inline constexpr char kNotAllExamined[] =
+    "Nothing was found, but not everything could be examined: this computer may not be clean.";
 
 // The page after a scan, or after the full drive scan that went on from it: the header line
 // enabled and removed, "Quick scan" enabled, "Abort" disabled, "Back" shown, and the status

@@ -50,10 +50,18 @@ void AlertList::Clear() {
 void ScanSession::Reset() {
   Alerts.Clear();
   Skipped.Clear();
+  NotExamined.clear();
   AlertCounter = 0;
   Abort.Clear();
   Found = false;
   ReportHeaderWritten = false;
+}
+
+bool ScanSession::CouldNotExamine(const std::string& path, const std::string& reason) {
+  for (const Unexamined& noted : NotExamined)
+    if (platform::EqualsNoCase(noted.path, path)) return false;
+  NotExamined.push_back({path, reason});
+  return true;
 }
 
 void ScanSession::CountUp() {

@@ -50,6 +50,12 @@ class AlertList {
   std::unordered_map<std::string, size_t> foldedPaths_;  // to the alert's index
 };
 
+// A file or folder a scan could not look at, and the system's words for why.
+struct Unexamined {
+  std::string path;
+  std::string reason;
+};
+
 struct ScanSession {
   AlertList Alerts;
   int32_t AlertCounter = 0;  // flagged files, shown at the end of the scans
@@ -64,6 +70,10 @@ struct ScanSession {
   IgnoredPaths Ignored;
   // What the scans passed over because the lists cover it; emptied by a reset.
   SkippedPaths Skipped;
+  // What the scans could not look at (a folder not listed, or not to its end, a file not
+  // read), each path once, in the order met; emptied by a reset. A scan that passes over
+  // something must not pass for a clean one.
+  std::vector<Unexamined> NotExamined;
 
   // The start of a quick scan: no alerts, counter 0, flags cleared (except the report
   // flag, which belongs to the report builder).
@@ -71,6 +81,8 @@ struct ScanSession {
   // Counter steps that stop at the ends of the 32-bit range instead of overflowing.
   void CountUp();
   void CountDown();
+  // Notes a place not looked at; false when it was noted already.
+  bool CouldNotExamine(const std::string& path, const std::string& reason);
 };
 
 }  // namespace morvanta::scan

@@ -1,14 +1,16 @@
 #include "scan/file_digest.h"
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "scan/md5.h"
 
 namespace morvanta::scan {
 
-std::string DigestBytes(const uint8_t* data, size_t size) {
-  Md5 md5;
-  md5.Update(data, size);
+namespace {
+
+std::string HexOf(Md5& md5) {
   static const char kHex[] = "0123456789abcdef";
   std::string text(2 * Md5::kDigestSize, '0');
   size_t at = 0;
@@ -19,19 +21,48 @@ std::string DigestBytes(const uint8_t* data, size_t size) {
   return text;
 }
 
-std::optional<std::string> ReadFileDigest(platform::Files& files, const std::string& path) {
-  auto view = files.MapReadOnly(path);
-  if (!view || !view->Data()) {
-    auto file = files.Open(path, platform::OpenMode::Read);
-    if (file && file->Size() == 0) return std::string(kEmptyDigest);
-    return std::nullopt;
-  }
-  const uint64_t low32 = static_cast<uint64_t>(view->Size()) & 0xFFFFFFFFull;
-  return DigestBytes(view->Data(), static_cast<size_t>(low32));
+}  // namespace
+
+std::string DigestBytes(const uint8_t* data, size_t size) {
+  Md5 md5;
+  md5.Update(data, size);
+  return HexOf(md5);
 }
 
-std::string FileDigest(platform::Files& files, const std::string& path) {
-  return ReadFileDigest(files, path).value_or(kEmptyDigest);
+FileDigestResult FileDigest(platform::Files& files, const std::string& path) {
+  if (auto view = files.MapReadOnly(path); view && view->Data()) {
+    const uint64_t low32 = static_cast<uint64_t>(view->Size()) & 0xFFFFFFFFull;
+    return {DigestBytes(view->Data(), static_cast<size_t>(low32)), ""};
+  }
+  auto file = files.Open(path, platform::OpenMode::Read);
+  if (!file) {
+    std::string reason = files.LastErrorText();
+    return {std::nullopt, reason.empty() ? "the file cannot be opened" : std::move(reason)};
+  }
+  const uint64_t size = file->Size();
+  if (size == 0) return {std::string(kEmptyDigest), ""};
+  // Opened but not mapped: read through in pieces, to the size it had when opened.
+  const uint64_t low32 = size & 0xFFFFFFFFull;
+  Md5 md5;
+  std::vector<uint8_t> buffer(1 << 16);
+  uint64_t done = 0;
+  while (done < low32) {
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(buffer.size(), low32 - done));
+    const size_t got = file->Read(buffer.data(), want);
+    if (got == 0) break;
+    md5.Update(buffer.data(), got);
+    done += got;
+  }
+  if (done < low32) {
+    std::string reason = files.LastErrorText();
+    return {std::nullopt, "the file could not be read to its end" +
+                              (reason.empty() ? std::string() : " (" + reason + ")")};
+  }
+  return {HexOf(md5), ""};
+}
+
+std::optional<std::string> ReadFileDigest(platform::Files& files, const std::string& path) {
+  return FileDigest(files, path).md5;
 }
 
 int32_t FileSize(platform::Files& files, const std::string& path) {

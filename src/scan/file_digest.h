@@ -10,21 +10,29 @@
 
 namespace morvanta::scan {
 
-// MD5 of empty input: what an unreadable or empty file yields.
+// MD5 of empty input: what an empty file yields.
 inline constexpr char kEmptyDigest[] = "d41d8cd98f00b204e9800998ecf8427e";
 
 // MD5 (RFC 1321) of the bytes as 32 lower-case hexadecimal characters.
 std::string DigestBytes(const uint8_t* data, size_t size);
 
+// A file's digest, or why it could not be read: a file that was not read has no digest,
+// least of all the empty file's.
+struct FileDigestResult {
+  std::optional<std::string> md5;
+  std::string reason;  // the system's words when there is no digest
+
+  bool Read() const { return md5.has_value(); }
+};
+
 // MD5 of the whole file, read through a read-only mapping opened with shared read and write
-// access, so files that other programs hold open for writing are read too. Files of 4 GiB
-// and more feed only the low 32 bits of their size in bytes, as the database's digests were
-// made. Nothing when the file cannot be opened or mapped; an empty file (which cannot be
-// mapped) has the empty-input digest.
+// access, so files that other programs hold open for writing are read too; one that cannot
+// be mapped is read through a handle. Files of 4 GiB and more feed only the low 32 bits of
+// their size in bytes, as the database's digests were made. An empty file has the
+// empty-input digest.
+FileDigestResult FileDigest(platform::Files& files, const std::string& path);
+// The same where the reason does not matter.
 std::optional<std::string> ReadFileDigest(platform::Files& files, const std::string& path);
-// The same, with the empty-input digest for a file that cannot be read: what the scans and
-// the inventory compare and write.
-std::string FileDigest(platform::Files& files, const std::string& path);
 
 // The file's size in bytes; 0 when it cannot be opened. Sizes above the largest 32-bit
 // signed integer are reported as that largest value.

@@ -1,11 +1,14 @@
 #include "scan/name_patterns.h"
 
+#include "scan/walker.h"
+
 #include <exception>
 
 #include "platform/text.h"
 #include "platform/types.h"
 #include "scan/path_tokens.h"
 #include "scan/text_fields.h"
+#include "scan/walker.h"
 
 namespace morvanta::scan {
 
@@ -132,15 +135,18 @@ std::vector<std::string> SplitMatchList(const MatchList& list) {
   return paths;
 }
 
-MatchList WildcardListing(platform::Files& files, const std::string& pathWithDiamond) {
+MatchList WildcardListing(platform::Files& files, const std::string& pathWithDiamond,
+                          std::string* failure) {
   std::string mask = pathWithDiamond;
   size_t diamond = mask.find("<>");
   if (diamond != std::string::npos) mask.replace(diamond, 2, "*");
   const std::string folder = platform::FolderPart(mask);
   MatchList result;
-  auto entries = files.List(mask);
-  if (!entries) return result;
-  for (const auto& entry : *entries) {
+  const platform::Listing listing = files.ListFolder(mask);
+  // A folder that is not there holds nothing; one that could not be listed may.
+  if (failure && !listing.Complete() && listing.end != platform::Listing::End::NotFound)
+    *failure = ListingFailure(listing);
+  for (const auto& entry : listing.entries) {
     if (entry.IsDirectory()) continue;
     if (!files.ToLocalDosDateTime(entry.lastWrite)) continue;
     result += folder + entry.name + ";";

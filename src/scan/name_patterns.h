@@ -53,8 +53,10 @@ std::vector<std::string> SplitMatchList(const MatchList& list);
 
 // Files (not folders) matching the text with its first "<>" read as "*", each as the mask's
 // folder + name + ";". Entries whose write time has no local DOS date and time are passed
-// over. Empty when the folder cannot be listed or nothing matches.
-MatchList WildcardListing(platform::Files& files, const std::string& pathWithDiamond);
+// over. Empty when the folder cannot be listed or nothing matches; with `failure`, a listing
+// refused or broken part of the way leaves its reason there (what was listed is used).
+MatchList WildcardListing(platform::Files& files, const std::string& pathWithDiamond,
+                          std::string* failure = nullptr);
 
 // The charset test of one lower-cased candidate name against a spec ("0123456789!.exe!":
 // a character set, then "!"-terminated literals that must appear in order).

@@ -20,13 +20,22 @@ struct WalkLevel {
   std::vector<platform::DirEntry> entries;
   size_t next = 0;
   std::string time;  // this folder's time stamp for its log lines
+  platform::Listing::End end = platform::Listing::End::Complete;
 };
 
-std::optional<WalkLevel> OpenLevel(platform::Platform& platform, std::string folder) {
+// The level of a folder, with what of it could be listed; a listing that did not end well
+// is noted as not examined. Nothing when the folder is not there.
+std::optional<WalkLevel> OpenLevel(platform::Platform& platform, ScanSession& session,
+                                   common::LogLines& log, const common::MessageCatalog& catalog,
+                                   std::string folder) {
   if (folder.empty() || folder.back() != '\\') folder += '\\';
-  auto entries = platform.files.List(folder + "*.*");
-  if (!entries) return std::nullopt;
-  return WalkLevel{folder, std::move(*entries), 0, platform.system.LongTimeText()};
+  platform::Listing listing = platform.files.ListFolder(folder + "*.*");
+  std::string time = platform.system.LongTimeText();
+  if (listing.end == platform::Listing::End::NotFound) return std::nullopt;
+  if (!listing.Complete())
+    NoteNotExamined(session, log, catalog, time, folder.substr(0, folder.size() - 1),
+                    ListingFailure(listing), true);
+  return WalkLevel{folder, std::move(listing.entries), 0, std::move(time), listing.end};
 }
 
 void FlagFile(platform::Platform& platform, ScanSession& session, common::LogLines& log,
@@ -39,13 +48,17 @@ void FlagFile(platform::Platform& platform, ScanSession& session, common::LogLin
   }
   // A file an entry found before is that entry's alert already: counted and logged once.
   if (session.Alerts.IsAlertPath(path)) return;
+  FileDigestResult digest;
   try {
-    const std::string digest = FileDigest(platform.files, path);
-    session.Alerts.AddAlert(path, threatName, digest, -1, true, false, false, false);
-  } catch (const std::exception&) {
-    log.AddLine(level.time + catalog.Text(Msg::CannotOpenFileLine) + path + ") " + path);
+    digest = FileDigest(platform.files, path);
+  } catch (const std::exception& e) {
+    digest.reason = e.what();
+  }
+  if (!digest.Read()) {
+    NoteNotExamined(session, log, catalog, level.time, path, digest.reason, false);
     return;
   }
+  session.Alerts.AddAlert(path, threatName, *digest.md5, -1, true, false, false, false);
   session.CountUp();
   log.AddLine(level.time + catalog.Text(Msg::InfectedFileLine) + threatName + ") " + path);
 }
@@ -61,6 +74,20 @@ std::vector<std::string> SnapshotProcesses::ImagePaths() {
   return paths;
 }
 
+void NoteNotExamined(ScanSession& session, common::LogLines& log,
+                     const common::MessageCatalog& catalog, const std::string& time,
+                     const std::string& path, const std::string& reason, bool folder) {
+  if (!session.CouldNotExamine(path, reason)) return;
+  const std::string what = folder ? ": Cannot list folder (" : catalog.Text(Msg::CannotOpenFileLine);
+  log.AddLine(time + what + reason + ") " + path);
+}
+
+std::string ListingFailure(const platform::Listing& listing) {
+  std::string reason = listing.reason.empty() ? "the listing failed" : listing.reason;
+  if (listing.end != platform::Listing::End::Broken) return reason;
+  return "listed " + std::to_string(listing.entries.size()) + " entries, then: " + reason;
+}
+
 bool FlagFolderContents(platform::Platform& platform, ScanSession& session, common::LogLines& log,
                         const common::MessageCatalog& catalog, const std::string& folder,
                         const std::string& threatName, bool recurse) {
@@ -72,8 +99,9 @@ bool FlagFolderContents(platform::Platform& platform, ScanSession& session, comm
     session.Skipped.Add(folder);
     return false;
   }
-  auto top = OpenLevel(platform, folder);
+  auto top = OpenLevel(platform, session, log, catalog, folder);
   if (!top) return false;
+  if (top->end == platform::Listing::End::Denied) return false;
   // An explicit stack instead of recursion: folder depth is the file system's to decide.
   std::vector<WalkLevel> stack;
   stack.push_back(std::move(*top));
@@ -98,7 +126,8 @@ bool FlagFolderContents(platform::Platform& platform, ScanSession& session, comm
     session.Alerts.AddAlert(sub, threatName, "", -1, false, true, false, false);
     // A link is flagged itself, never entered (nor removed: the fix acts on no link).
     if (entry.attributes & platform::attr::ReparsePoint) continue;
-    if (auto child = OpenLevel(platform, sub)) stack.push_back(std::move(*child));
+    if (auto child = OpenLevel(platform, session, log, catalog, sub))
+      stack.push_back(std::move(*child));
   }
   return true;
 }
@@ -123,7 +152,7 @@ std::string RunningProcessIndex::Find(const std::string& nameFragment,
   }
   if (!digest.empty()) {
     for (const auto& path : present_)
-      if (FileDigest(platform_.files, path) == digest) return path;
+      if (FileDigest(platform_.files, path).md5 == digest) return path;
   }
   return "";
 }

@@ -41,16 +41,28 @@ class SnapshotProcesses : public RunningProcesses {
   platform::Processes& processes_;
 };
 
+// Notes in the session that `path` could not be looked at, and logs it the first time:
+// "T: Cannot list folder (reason) path" for a folder, "T: Cannot open file (reason) path"
+// for a file.
+void NoteNotExamined(ScanSession& session, common::LogLines& log,
+                     const common::MessageCatalog& catalog, const std::string& time,
+                     const std::string& path, const std::string& reason, bool folder);
+
+// The reason of a listing that did not end well, for the log: "Access is denied.", or
+// "listed N entries, then: reason" for one that broke part of the way.
+std::string ListingFailure(const platform::Listing& listing);
+
 // Flags every file in `folder` (with `recurse`, every subfolder and everything below it) as
 // walk alerts of `threatName`, depth first in listing order; folders whose names begin
 // with "." are neither flagged nor entered. A folder that is a link (junction, symbolic
 // link, mount point) is flagged but never entered, and a `folder` that is one is not
 // walked at all (false). Each file that was hashed and added (or was
 // already listed) raises the session's alert counter by one and logs "T: Infected file
-// (threat) path"; a file that fails on the way is not counted and logs "T: Cannot open
-// file (path) path". What the session's ignore lists cover is neither flagged nor entered,
-// and goes to the session's skipped paths. False when `folder` itself cannot be listed or
-// is covered.
+// (threat) path"; a file that cannot be read is neither flagged nor counted, and a folder
+// that cannot be listed (or not to its end) is walked as far as it was listed: both go to
+// the session's places not examined, with the system's reason (NoteNotExamined). What the
+// session's ignore lists cover is neither flagged nor entered, and goes to the session's
+// skipped paths. False when `folder` itself is not there, cannot be listed, or is covered.
 bool FlagFolderContents(platform::Platform& platform, ScanSession& session, common::LogLines& log,
                         const common::MessageCatalog& catalog, const std::string& folder,
                         const std::string& threatName, bool recurse);

@@ -44,6 +44,8 @@ TEST_P(CliScanOnMachine, AFullFixRemovesACopyOnlyWhenTheDatabaseNamesItsDigest) 
     ~Removed() { files.DeleteFile(path); }
   } ownRemoved{p.files, own}, plantedRemoved{p.files, planted};
   const auto lower = [](const std::string& text) { return platform::FoldCase(text); };
+  // Beside the program, as installed: without it the scan says it checked no startup value.
+  ASSERT_TRUE(p.files.WriteAll(M().ScratchPath("RegBase.rgk"), "0\r\n"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.database);
     ASSERT_TRUE(p.files.WriteAll(own, bytes));

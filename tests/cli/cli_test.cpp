@@ -21,6 +21,8 @@ namespace {
 
 class CliCommands : public ::testing::Test {
  protected:
+  // As installed: the list of startup keys beside the program (here one that lists none).
+  CliCommands() { fake.files.PutFile(session.ProgramFile("RegBase.rgk"), "0\r\n"); }
   int Cli(const std::vector<std::string>& args) {
     out.str("");
     err.str("");
@@ -51,6 +53,9 @@ TEST_F(CliCommands, HelpAndUsage) {
   EXPECT_NE(out.str().find("A copy is removed only when the database names its digest"),
             std::string::npos);
   EXPECT_NE(out.str().find("Exit codes"), std::string::npos);
+  EXPECT_NE(out.str().find("printed on the standard error as \"PATH: ERROR\n      REASON\""),
+            std::string::npos);
+  EXPECT_NE(out.str().find("2 nothing found but something could not be examined"), std::string::npos);
   EXPECT_EQ(Cli({}), kError);
   EXPECT_EQ(Cli({"frobnicate"}), kError);
   EXPECT_NE(err.str().find("unknown command frobnicate"), std::string::npos);
@@ -207,6 +212,82 @@ TEST_F(CliCommands, ScanEndsNothingUnlessAskedAndThenOnlyTheFlaggedFile) {
   EXPECT_TRUE(running(pids[1]));
   EXPECT_TRUE(running(pids[2]));
   EXPECT_TRUE(fake.files.Exists("C:\\Toolsmith\\t1.exe"));  // ended, not removed
+}
+
+// What could not be looked at goes to the standard error with the system's reason, the
+// summary counts it, and a scan that found nothing but passed over something exits 2.
+TEST_F(CliCommands, ScanTellsWhatItCouldNotExamineAndExitsByIt) {
+  const std::string regBase = session.ProgramFile("RegBase.rgk");
+  const std::string denied = "Access is denied.";
+  const std::string inUse =
+      "The process cannot access the file because it is being used by another process.";
+  fake.files.PutFile("C:\\Worms\\Folder\\x.dll", "inside a flagged folder");
+  fake.files.PutFile("C:\\Worms\\Folder\\held.dll", "held by its program");
+  fake.files.PutFile("C:\\Worms\\Folder\\shut\\y.dll", "where this user may not look");
+  fake.files.DenyAccess("C:\\Worms\\Folder\\shut");
+  fake.files.PutFile("C:\\Drive\\shut\\z.bin", "where this user may not look");
+  fake.files.DenyAccess("C:\\Drive\\shut");
+  auto held = fake.files.OpenExclusive("C:\\Worms\\Folder\\held.dll");
+  ASSERT_TRUE(held);
+  const std::string folder = "[Worm.Dir]:C:\\Worms\\Folder\\\\\r\n";
+  const std::string absent = "[Worm.Absent]:C:\\absent.exe\r\n";
+  const struct {
+    const char* name;
+    std::string entries;
+    bool withRegBase;
+    std::vector<std::string> args;
+    int exit;
+    std::string errors;  // the standard error, whole
+    size_t notExamined;
+  } cases[] = {
+      {"all examined, nothing found", absent, true, {"scan"}, kClean, "", 0},
+      {"no RegBase.rgk, nothing found", absent, false, {"scan"}, kError,
+       regBase + ": ERROR The system cannot find the file specified.; the startup values of "
+                 "the keys it lists were not checked\n",
+       1},
+      {"found, and some of it not examined", folder, true, {"scan"}, kFound,
+       "C:\\Worms\\Folder\\held.dll: ERROR " + inUse + "\nC:\\Worms\\Folder\\shut: ERROR " +
+           denied + "\n",
+       2},
+      {"a folder without access on a drive searched", folder, true,
+       {"scan", "--drives", "C:\\Drive"}, kFound,
+       "C:\\Worms\\Folder\\held.dll: ERROR " + inUse + "\nC:\\Worms\\Folder\\shut: ERROR " +
+           denied + "\nC:\\Drive\\shut: ERROR " + denied + "\n",
+       3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutDatabase(session.ProgramFile("files.dat"), c.entries);
+    if (c.withRegBase) {
+      fake.files.PutFile(regBase, "0\r\n");
+    } else {
+      fake.files.DeleteFile(regBase);
+    }
+    std::vector<std::string> args = c.args;
+    EXPECT_EQ(Cli(args), c.exit) << out.str() << err.str();
+    EXPECT_EQ(err.str(), c.errors);
+    EXPECT_NE(out.str().find("Not examined: " + std::to_string(c.notExamined) + "\n"),
+              std::string::npos)
+        << out.str();
+    // A file not read is never reported with the empty file's digest, nor as found.
+    EXPECT_EQ(out.str().find("held.dll: Worm.Dir FOUND"), std::string::npos) << out.str();
+  }
+  // The same with --fix: what remains decides, then what was not examined; what stays says why.
+  fake.files.PutFile(regBase, "0\r\n");
+  PutDatabase(session.ProgramFile("files.dat"), folder);
+  EXPECT_EQ(Cli({"scan", "--fix", "--findings-only"}), kFound) << out.str() << err.str();
+  EXPECT_NE(out.str().find("C:\\Worms\\Folder\\x.dll: Removed.\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("C:\\Worms\\Folder: Not removed (The directory is not empty.).\n"),
+            std::string::npos)
+      << out.str();
+  PutDatabase(session.ProgramFile("files.dat"), "[Worm.Bad]:C:\\Worms\\bad.exe\r\n");
+  fake.files.PutFile("C:\\Worms\\bad.exe", "a planted worm");
+  EXPECT_EQ(Cli({"scan", "--fix"}), kClean) << out.str() << err.str();
+  fake.files.PutFile("C:\\Worms\\bad.exe", "a planted worm");
+  fake.files.DeleteFile(regBase);
+  EXPECT_EQ(Cli({"scan", "--fix"}), kError) << out.str() << err.str();
+  EXPECT_NE(out.str().find("C:\\Worms\\bad.exe: Removed.\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("Not examined: 1\n"), std::string::npos) << out.str();
 }
 
 TEST_F(CliCommands, AMissingOrDamagedDatabaseIsAnError) {

@@ -273,7 +273,7 @@ TEST_P(InspectOnMachine, InventoryHoldsRunningAndAutostartFiles) {
       return platform::AsciiLower(l).compare(0, start.size(), platform::AsciiLower(start)) == 0;
     });
   };
-  const std::string digest = "[" + scan::FileDigest(p.files, helper) + "]";
+  const std::string digest = "[" + scan::ReadFileDigest(p.files, helper).value_or("") + "]";
   EXPECT_EQ(count("Proc " + helper + digest), 1) << "two processes of one file, one line";
   EXPECT_EQ(count("RegRun [d41d8cd98f00b204e9800998ecf8427e][0]"), 1);
   EXPECT_EQ(count("Clsid " + helper + digest), 1);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -95,6 +96,76 @@ TEST_P(FilesContract, ListsByPatternWithoutRegardToCase) {
 
   EXPECT_FALSE(f.List(M().ScratchPath("*.dll")));
   EXPECT_FALSE(f.List(M().ScratchPath("nowhere\\*.*")));
+}
+
+// A listing says how it ended: a folder with nothing that matches is listed, whole and
+// empty; one that is not there is no empty folder.
+TEST_P(FilesContract, AListingTellsAnEmptyFolderFromOneNotThere) {
+  auto& f = P().files;
+  ASSERT_TRUE(f.WriteAll(M().ScratchPath("file.txt"), "x"));
+  ASSERT_TRUE(f.CreateDirectory(M().ScratchPath("empty")));
+  using End = platform::Listing::End;
+  const struct {
+    const char* pattern;
+    End end;
+    size_t entries;
+  } cases[] = {
+      {"*.*", End::Complete, 4},  // ".", "..", the file and the folder
+      {"*.dll", End::Complete, 0},
+      {"empty\\*.dll", End::Complete, 0},
+      {"nowhere\\*.*", End::NotFound, 0},
+      {"nowhere\\deeper\\*.*", End::NotFound, 0},
+      {"file.txt\\*.*", End::NotFound, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    const platform::Listing listing = f.ListFolder(M().ScratchPath(c.pattern));
+    EXPECT_EQ(listing.end, c.end) << listing.reason;
+    EXPECT_EQ(listing.entries.size(), c.entries);
+    EXPECT_EQ(listing.reason.empty(), c.end == End::Complete) << listing.reason;
+    EXPECT_EQ(listing.code == 0, c.end == End::Complete) << listing.code;
+  }
+}
+
+// A folder this process may not look into is told from one that is not there, with the
+// system's words.
+TEST_P(FilesContract, AFolderWithoutAccessIsDeniedNotEmpty) {
+  auto& f = P().files;
+  ASSERT_TRUE(f.CreateDirectory(M().ScratchPath("shut")));
+  ASSERT_TRUE(f.WriteAll(M().ScratchPath("shut\\inside.txt"), "x"));
+  ASSERT_TRUE(f.WriteAll(M().ScratchPath("shut.txt"), "x"));
+  std::string why;
+  if (!M().DenyAccess(M().ScratchPath("shut"), why) ||
+      !M().DenyAccess(M().ScratchPath("shut.txt"), why))
+    GTEST_SKIP() << "no folder without access can be made here: " << why;
+  const platform::Listing listing = f.ListFolder(M().ScratchPath("shut\\*.*"));
+  EXPECT_EQ(listing.end, platform::Listing::End::Denied) << listing.reason;
+  EXPECT_EQ(listing.code, 5u);  // ERROR_ACCESS_DENIED
+  EXPECT_TRUE(listing.entries.empty());
+  EXPECT_FALSE(listing.reason.empty());
+  EXPECT_FALSE(f.Open(M().ScratchPath("shut.txt"), OpenMode::Read));
+  EXPECT_FALSE(f.LastErrorText().empty());
+  EXPECT_FALSE(f.MapReadOnly(M().ScratchPath("shut.txt")));
+}
+
+// A file another handle holds for itself alone cannot be read, and the system says why.
+TEST_P(FilesContract, AFileHeldForOneHandleAloneCannotBeReadAndSaysWhy) {
+  auto& f = P().files;
+  const std::string path = M().ScratchPath("held.bin");
+  ASSERT_TRUE(f.WriteAll(path, "abc"));
+  auto lock = f.OpenExclusive(path);
+  ASSERT_TRUE(lock);
+  EXPECT_FALSE(f.MapReadOnly(path));
+  EXPECT_FALSE(f.Open(path, OpenMode::Read));
+  const std::string reason = f.LastErrorText();
+  EXPECT_FALSE(reason.empty());
+  EXPECT_FALSE(f.ReadAll(path));
+  // Still there, and listed as ever.
+  EXPECT_TRUE(f.FileExists(path));
+  const platform::Listing listing = f.ListFolder(path);
+  EXPECT_TRUE(listing.Complete()) << listing.reason;
+  EXPECT_EQ(listing.entries.size(), 1u);
+  std::cout << "[ reason   ] " << reason << "\n";
 }
 
 TEST_P(FilesContract, OpenFilesAreSharedForReadingOnly) {

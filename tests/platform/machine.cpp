@@ -48,6 +48,10 @@ class FakeMachine : public Machine {
   bool RemoveFileLink(const std::string& link) override { return fake_.files.DeleteFile(link); }
   // The fake keeps one name per file.
   bool MakeHardLink(const std::string&, const std::string&) override { return false; }
+  bool DenyAccess(const std::string& path, std::string&) override {
+    fake_.files.DenyAccess(path);
+    return true;
+  }
   std::vector<std::string> RestartDeletes() override { return fake_.files.RestartDeletes(); }
   void ForgetRestartDelete(const std::string& path) override { fake_.files.ForgetRestartDelete(path); }
   bool CopyHelper(const std::string& exeName, const std::string& to) override {

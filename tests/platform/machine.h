@@ -38,6 +38,9 @@ class Machine {
   virtual bool RemoveFileLink(const std::string& link) = 0;
   // Gives an existing file another name (a hard link); false when the machine cannot.
   virtual bool MakeHardLink(const std::string& name, const std::string& existing) = 0;
+  // Takes this process's access to an existing folder or file away (its listing and its
+  // content); `why` says why when the machine cannot (false). Given back when it goes.
+  virtual bool DenyAccess(const std::string& path, std::string& why) = 0;
   // The files the system will delete when it next starts, and taking one off that list
   // again (a test must not leave the machine's list longer).
   virtual std::vector<std::string> RestartDeletes() = 0;

@@ -34,6 +34,7 @@ class Win32Machine : public Machine {
                           std::to_string(p.system.TickCount()));
   }
   ~Win32Machine() override {
+    for (const std::string& path : denied_) GiveAccessBack(path);
     // Before the scratch folder: deleting a host's link by its name deletes its target.
     const std::vector<std::string> links = fileLinks_;  // RemoveFileLink takes each off
     for (const std::string& link : links) RemoveFileLink(link);
@@ -51,6 +52,7 @@ class Win32Machine : public Machine {
   bool MakeHardLink(const std::string& name, const std::string& existing) override {
     return ::CreateHardLinkW(LongPath(name).c_str(), LongPath(existing).c_str(), nullptr) != 0;
   }
+  bool DenyAccess(const std::string& path, std::string& why) override;
   std::vector<std::string> RestartDeletes() override;
   void ForgetRestartDelete(const std::string& path) override;
   bool CopyHelper(const std::string& exeName, const std::string& to) override {
@@ -66,6 +68,8 @@ class Win32Machine : public Machine {
  private:
   platform::win32::Win32Platform real_;
   std::string folder_;
+  std::vector<std::string> denied_;  // given back when the machine goes
+  void GiveAccessBack(const std::string& path);
   std::vector<std::string> fileLinks_;
 };
 
@@ -193,7 +197,65 @@ bool RemoveHostSymlink(const std::string& link) {
          !Exists(link);
 }
 
+// Sets the host's mode bits of a path under Wine, told done by a marker file of our own
+// that the same host command removes after.
+bool SetHostMode(const std::string& path, const char* mode) {
+  const std::string unix = UnixPathOf(path);
+  if (unix.empty() || !Exists("Z:\\bin\\sh")) return false;
+  const std::string marker = path + ".mode";
+  HANDLE made = ::CreateFileW(LongPath(marker).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (made == INVALID_HANDLE_VALUE) return false;
+  ::CloseHandle(made);
+  const std::string unixMarker = UnixPathOf(marker);
+  return RunHostProgram("Z:\\bin\\sh -c \"chmod " + std::string(mode) + " '" + unix + "'; rm -f '" +
+                            unixMarker + "'\"",
+                        [&] { return !Exists(marker); });
+}
+
+// Whether this process may still look into the path: list a folder, open a file.
+bool StillOpen(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(LongPath(path).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    WIN32_FIND_DATAW data;
+    HANDLE find = ::FindFirstFileW(LongPath(path + "\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    ::FindClose(find);
+    return true;
+  }
+  HANDLE file = ::CreateFileW(LongPath(path).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  ::CloseHandle(file);
+  return true;
+}
+
 }  // namespace
+
+// Wine keeps no access control lists: the host's mode bits are what it has of a refusal. A
+// user the host lets in anyway (root) cannot be kept out that way.
+bool Win32Machine::DenyAccess(const std::string& path, std::string& why) {
+  if (!OnWine()) {
+    why = "no way to deny access on this system is known to the tests";
+    return false;
+  }
+  if (!SetHostMode(path, "000")) {
+    why = "the host's chmod could not be run";
+    return false;
+  }
+  denied_.push_back(path);
+  if (!StillOpen(path)) return true;
+  why = "the host lets this user into a folder of mode 000 (running as root?)";
+  GiveAccessBack(path);
+  return false;
+}
+
+void Win32Machine::GiveAccessBack(const std::string& path) {
+  auto at = std::find(denied_.begin(), denied_.end(), path);
+  if (at == denied_.end()) return;
+  denied_.erase(at);
+  SetHostMode(path, "u+rwx");
+}
 
 bool Win32Machine::RemoveFolderLink(const std::string& link) {
   if (OnWine()) return RemoveHostSymlink(link);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,13 @@ using platform::RegRoot;
 using platform::RegValue;
 
 MORVANTA_CONTRACT_SUITE(FixOnMachine);
+
+// The text of the fix's summary box; empty when none was shown.
+std::string SummaryText(const Page& page) {
+  for (const auto& shown : page.prompts.shown)
+    if (shown.entry == Msg::AlertsCleaned) return shown.text;
+  return "";
+}
 
 TEST_P(FixOnMachine, RemovesWhatIsTickedAndEverythingInFlaggedFolders) {
   auto p = P();
@@ -200,6 +208,14 @@ TEST_P(FixOnMachine, AFileAlreadyGoneIsCleanedAndALockedOneStaysWithItsValuesGon
   EXPECT_TRUE(platform::EndsWith(log.Lines()[*log.Find("!Infected mvlockq7.exe")], ";Locked_Err;"));
   EXPECT_TRUE(platform::EndsWith(log.Lines()[*log.Find("!Infected gone.exe")], ";Ok;"));
   EXPECT_EQ(page.prompts.CountOf(Msg::SendLogAfterFix), 1u);
+  // Why it stays reaches the result, the log and the summary.
+  ASSERT_EQ(result.notRemoved.size(), 1u);
+  EXPECT_EQ(result.notRemoved[0].path, M().ScratchPath("mvlockq7.exe"));
+  EXPECT_TRUE(platform::StartsWith(result.notRemoved[0].why, "found by a name pattern"));
+  EXPECT_TRUE(page.Logged(": Not removed, " + result.notRemoved[0].why + " " + M().ScratchPath("mvlockq7.exe")));
+  EXPECT_TRUE(platform::Contains(SummaryText(page), "\r\rNot removed: 1\r" + M().ScratchPath("mvlockq7.exe") +
+                                                        " (found by a name pattern"))
+      << SummaryText(page);
 }
 
 TEST_P(FixOnMachine, AFileThatStaysIsLeftForTheRestartAndItsFolderReported) {
@@ -242,6 +258,16 @@ TEST_P(FixOnMachine, AFileThatStaysIsLeftForTheRestartAndItsFolderReported) {
                           [&](const std::string& r) { return platform::EqualsNoCase(r, worm); }));
   EXPECT_TRUE(page.Logged(": Cannot remove directory " + M().ScratchPath("heldDir")));
   EXPECT_EQ(page.prompts.CountOf(Msg::CannotCleanFile), 1u);
+  // The folder stays with the system's reason, in the log and in the summary with the file.
+  ASSERT_EQ(result.notRemoved.size(), 1u);
+  EXPECT_EQ(result.notRemoved[0].path, M().ScratchPath("heldDir"));
+  EXPECT_FALSE(result.notRemoved[0].why.empty());
+  EXPECT_TRUE(page.Logged(": Not removed, " + result.notRemoved[0].why + " " + M().ScratchPath("heldDir")));
+  const std::string summary = SummaryText(page);
+  EXPECT_TRUE(platform::Contains(summary, "\r\rNot removed: 2\r")) << summary;
+  EXPECT_TRUE(platform::Contains(summary, M().ScratchPath("heldDir") + " (" + result.notRemoved[0].why + ")"))
+      << summary;
+  EXPECT_TRUE(platform::Contains(summary, worm + " (removed when the computer restarts)")) << summary;
 }
 
 // The flagged program ends and goes; one of its name in another folder runs on.
@@ -428,6 +454,41 @@ TEST_P(FullScanOnMachine, ACopyOfAFileFoundByNameOnlyIsListedUntickedAndKept) {
   EXPECT_FALSE(p.files.Exists(planted));
   EXPECT_TRUE(p.files.FileExists(own));
   EXPECT_EQ(page.results.Caption(1), "Infected with Trojan.Listed - " + path + " (copy of " + planted + ")");
+}
+
+// A file of a flagged file's size that another program holds, and a folder this user may
+// not list: neither passes for clean, each is named with the system's reason and counted.
+TEST_P(FullScanOnMachine, WhatTheWalkCannotReadOrListIsNotedAndCounted) {
+  auto p = P();
+  const std::string content = "the worm's own bytes";
+  for (const char* folder : {"bad", "drive", "drive\\shut"})
+    ASSERT_TRUE(p.files.CreateDirectory(M().ScratchPath(folder)));
+  ASSERT_TRUE(p.files.WriteAll(M().ScratchPath("bad\\worm.exe"), content));
+  ASSERT_TRUE(p.files.WriteAll(M().ScratchPath("drive\\held.bin"), std::string(content.size(), 'h')));
+  ASSERT_TRUE(p.files.WriteAll(M().ScratchPath("drive\\shut\\copy.bin"), content));
+  auto held = p.files.OpenExclusive(M().ScratchPath("drive\\held.bin"));
+  ASSERT_TRUE(held);
+  std::string why;
+  const bool shut = M().DenyAccess(M().ScratchPath("drive\\shut"), why);
+  Page page(M());
+  page.QuickScan({"/0/[Worm.A]:" + M().ScratchPath("bad\\worm.exe")}, /*fullScanAfter=*/true);
+  const FullScanResult result = page.FullScan(M().ScratchPath("drive") + ";");
+  EXPECT_EQ(result.copies, shut ? 0u : 1u);
+  const auto& noted = page.Session().Scan().NotExamined;
+  ASSERT_EQ(noted.size(), shut ? 2u : 1u);
+  EXPECT_EQ(noted[0].path, M().ScratchPath("drive\\held.bin"));
+  EXPECT_TRUE(page.Logged(": Cannot open file (" + noted[0].reason + ") " + M().ScratchPath("drive\\held.bin")));
+  if (shut) {
+    EXPECT_EQ(noted[1].path, M().ScratchPath("drive\\shut"));
+    EXPECT_TRUE(page.Logged(": Cannot list folder (" + noted[1].reason + ") " + M().ScratchPath("drive\\shut")));
+  } else {
+    std::cout << "[ note     ] no folder without access here: " << why << "\n";
+  }
+  const std::string count = std::to_string(noted.size()) + (noted.size() == 1 ? " place" : " places") +
+                            " could not be examined.";
+  EXPECT_TRUE(page.Logged(count));
+  ASSERT_FALSE(page.prompts.shown.empty());
+  EXPECT_TRUE(platform::EndsWith(page.prompts.shown.back().text, count)) << page.prompts.shown.back().text;
 }
 
 TEST_P(FullScanOnMachine, AFlaggedFileGoneSinceTheStartMatchesNothingAndAMissingRootIsPassedOver) {

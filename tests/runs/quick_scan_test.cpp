@@ -28,7 +28,10 @@ MORVANTA_CONTRACT_SUITE(QuickScanOnMachine);
 
 class Scanner {
  public:
-  explicit Scanner(testing::Machine& machine) : machine_(machine), session_(machine.Get(), Folder(machine)) {}
+  // With a list of startup keys that lists none: a scan without one says so.
+  explicit Scanner(testing::Machine& machine) : machine_(machine), session_(machine.Get(), Folder(machine)) {
+    machine.Get().files.WriteAll(Folder(machine) + "RegBase.rgk", "0\r\n");
+  }
 
   // The folder of the program: where RegBase.rgk is looked for.
   static std::string Folder(testing::Machine& machine) { return machine.Scratch() + "\\"; }
@@ -110,7 +113,7 @@ class OwnProcess {
   }
   uint32_t Pid() const { return pid_; }
   bool Started() const { return pid_ != 0; }
-  std::string Digest() { return scan::FileDigest(m_.Get().files, path_); }
+  std::string Digest() { return scan::ReadFileDigest(m_.Get().files, path_).value_or(""); }
   const std::string& Path() const { return path_; }
 
  private:
@@ -318,7 +321,7 @@ TEST_P(QuickScanOnMachine, TheScanLogKeepsSixteenLines) {
   ASSERT_EQ(log.size(), 16u);
   EXPECT_TRUE(std::is_sorted(log.begin(), log.end()));
   const std::string path = M().ScratchPath("Log100.exe");
-  EXPECT_EQ(log[0], ScanLogLine(path, "Worm.Many", scan::FileDigest(p.files, path),
+  EXPECT_EQ(log[0], ScanLogLine(path, "Worm.Many", scan::ReadFileDigest(p.files, path).value_or(""),
                                 static_cast<int32_t>(std::string("logged worm Log100.exe").size())));
   EXPECT_TRUE(platform::StartsWith(log[0], "!Infected log100.exe=;"));
   EXPECT_TRUE(s.Session().ScanLog().Find("!Infected log100.exe"));
@@ -411,6 +414,160 @@ TEST_P(QuickScanOnMachine, ADigestEntryFindsARunningObject) {
   EXPECT_EQ(s.Alerts()[0].Md5, worm.Digest());
   EXPECT_EQ(s.Captions(), std::vector<std::string>{"Infected with Worm.Digest"});
   EXPECT_TRUE(Ended(M(), worm));
+}
+
+// A running program whose file cannot be read stands in the running-object list with the
+// empty digest: an entry of that digest must not take it for an empty file.
+TEST_P(QuickScanOnMachine, ADigestEntryNeverMatchesAFileThatCannotBeRead) {
+  const std::string name = OwnName(M(), "mvheld");
+  OwnProcess worm(M(), M().ScratchPath(name));
+  ASSERT_TRUE(worm.Started());
+  // Held for one handle alone where the system lets a running program's file be; denied
+  // to this user otherwise.
+  auto held = P().files.OpenExclusive(worm.Path());
+  std::string why;
+  if (!held && !M().DenyAccess(worm.Path(), why))
+    GTEST_SKIP() << "a running program's file can be neither held nor denied here: " << why;
+  Scanner s(M());
+  s.options.endProcesses = false;
+  s.Scan({"/" + std::string(scan::kEmptyDigest) + "/[Worm.Empty]::"});
+  EXPECT_TRUE(s.Alerts().Empty());
+  const auto& noted = s.Session().Scan().NotExamined;
+  ASSERT_EQ(noted.size(), 1u);
+  EXPECT_TRUE(platform::EqualsNoCase(noted[0].path, worm.Path())) << noted[0].path;
+  EXPECT_EQ(s.Captions(), std::vector<std::string>{kNotAllExamined});
+}
+
+// Without a database every scan would say "clean": the scan refuses, and says why.
+TEST_P(QuickScanOnMachine, WithoutAUsableDatabaseNothingIsScannedAndNothingIsCalledClean) {
+  const struct {
+    const char* name;
+    std::string text;
+    const char* reason;  // part of the error box's text
+  } cases[] = {
+      {"empty", "", "empty or was not loaded"},
+      {"no date line", std::string(300, '\x9c'), "no date line"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scanner s(M());
+    const QuickScanResult result = s.ScanText(c.text);
+    EXPECT_FALSE(result.found);
+    EXPECT_EQ(result.entriesRead, 0u);
+    EXPECT_NE(result.notScanned.find(c.reason), std::string::npos) << result.notScanned;
+    ASSERT_EQ(s.prompts.shown.size(), 1u);
+    EXPECT_EQ(s.prompts.shown[0].kind, PromptKind::UrgentError);
+    EXPECT_NE(s.prompts.shown[0].text.find(c.reason), std::string::npos);
+    for (const auto& line : s.log.lines) EXPECT_EQ(line.find("clean"), std::string::npos) << line;
+    EXPECT_TRUE(s.Captions().empty());
+    EXPECT_FALSE(s.controls.fix);
+    EXPECT_EQ(s.status.text, "Scan process aborted.");
+  }
+  // As the program loads it: no files.dat beside the program, and the system's words.
+  Scanner s(M());
+  EXPECT_FALSE(s.Session().LoadDatabase().ok());
+  const QuickScanResult result = RunQuickScan(s.Session(), s.Views(), s.options);
+  EXPECT_NE(result.notScanned.find("files.dat"), std::string::npos) << result.notScanned;
+  EXPECT_EQ(s.prompts.CountOf(Msg::ComputerCleanMessage), 0u);
+}
+
+// The startup keys' list is what the startup values are checked by: without it, or with a
+// damaged one, they are not, and the scan says so instead of "clean".
+TEST_P(QuickScanOnMachine, AMissingOrDamagedListOfStartupKeysIsTold) {
+  const struct {
+    const char* name;
+    const char* content;  // nullptr: no file
+    const char* reason;
+  } cases[] = {
+      {"missing", nullptr, ""},  // the system's words: Windows and Wine word it apart
+      {"no count", "two\r\n1\r\nSoftware\r\n\r\n", "its first line is no count"},
+      {"short", "3\r\n1\r\nSoftware\\A\r\n\r\n", "1 of 3 keys"},
+  };
+  const std::string regBase = Scanner::Folder(M()) + "RegBase.rgk";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scanner s(M());
+    if (c.content) {
+      ASSERT_TRUE(P().files.WriteAll(regBase, c.content));
+    } else {
+      ASSERT_TRUE(P().files.DeleteFile(regBase));
+    }
+    const QuickScanResult result = s.Scan({});
+    EXPECT_FALSE(result.found);
+    const auto& noted = s.Session().Scan().NotExamined;
+    ASSERT_EQ(noted.size(), 1u);
+    EXPECT_EQ(noted[0].path, regBase);
+    EXPECT_NE(platform::AsciiLower(noted[0].reason).find(c.reason), std::string::npos) << noted[0].reason;
+    EXPECT_TRUE(platform::EndsWith(noted[0].reason, "; the startup values of the keys it lists were not checked"))
+        << noted[0].reason;
+    EXPECT_FALSE(platform::StartsWith(noted[0].reason, ";")) << "no reason given";
+    EXPECT_EQ(s.Captions(), std::vector<std::string>{kNotAllExamined});
+    EXPECT_TRUE(std::any_of(s.log.lines.begin(), s.log.lines.end(), [&](const std::string& l) {
+      return platform::Contains(l, noted[0].reason) && platform::EndsWith(l, regBase);
+    }));
+    EXPECT_TRUE(std::any_of(s.log.lines.begin(), s.log.lines.end(), [&](const std::string& l) {
+      return platform::EndsWith(l, "1 place could not be examined.");
+    }));
+    EXPECT_EQ(s.prompts.CountOf(Msg::ComputerCleanMessage), 0u);
+    ASSERT_EQ(s.prompts.shown.size(), 1u);
+    EXPECT_EQ(s.prompts.shown[0].kind, PromptKind::Warning);
+  }
+}
+
+// A file another program holds for itself inside a flagged folder: not "infected" with the
+// digest of nothing, but noted as not examined with the system's reason.
+TEST_P(QuickScanOnMachine, ALockedFileInAFlaggedFolderIsNotedNotGivenTheEmptyDigest) {
+  auto p = P();
+  ASSERT_TRUE(p.files.CreateDirectory(M().ScratchPath("badapp")));
+  ASSERT_TRUE(p.files.WriteAll(M().ScratchPath("badapp\\main.exe"), "x"));
+  ASSERT_TRUE(p.files.WriteAll(M().ScratchPath("badapp\\held.dll"), "held by its own program"));
+  auto lock = p.files.OpenExclusive(M().ScratchPath("badapp\\held.dll"));
+  ASSERT_TRUE(lock);
+  Scanner s(M());
+  s.Scan({"[Trojan.Dir]:" + M().ScratchPath("badapp") + "\\\\"});
+  EXPECT_EQ(s.Captions(), std::vector<std::string>{"Infected with Trojan.Dir"});
+  EXPECT_FALSE(s.Alerts().IsAlertPath(M().ScratchPath("badapp\\held.dll")));
+  for (const auto& alert : s.Alerts()) EXPECT_NE(alert.Md5, scan::kEmptyDigest) << alert.Path;
+  const auto& noted = s.Session().Scan().NotExamined;
+  ASSERT_EQ(noted.size(), 1u);
+  EXPECT_EQ(noted[0].path, M().ScratchPath("badapp\\held.dll"));
+  EXPECT_FALSE(noted[0].reason.empty());
+  EXPECT_TRUE(std::any_of(s.log.lines.begin(), s.log.lines.end(), [&](const std::string& l) {
+    return platform::Contains(l, ": Cannot open file (" + noted[0].reason + ") ");
+  }));
+  EXPECT_FALSE(std::any_of(s.log.lines.begin(), s.log.lines.end(), [&](const std::string& l) {
+    return platform::Contains(l, "Infected file") && platform::Contains(l, "held.dll");
+  }));
+}
+
+// A folder without access inside a flagged folder is counted and named with the reason.
+TEST_P(QuickScanOnMachine, AFolderWithoutAccessInAFlaggedFolderIsCounted) {
+  auto p = P();
+  ASSERT_TRUE(p.files.CreateDirectory(M().ScratchPath("badapp")));
+  ASSERT_TRUE(p.files.CreateDirectory(M().ScratchPath("badapp\\shut")));
+  ASSERT_TRUE(p.files.WriteAll(M().ScratchPath("badapp\\shut\\x.exe"), "x"));
+  std::string why;
+  if (!M().DenyAccess(M().ScratchPath("badapp\\shut"), why))
+    GTEST_SKIP() << "no folder without access can be made here: " << why;
+  Scanner s(M());
+  s.Scan({"[Trojan.Dir]:" + M().ScratchPath("badapp") + "\\\\"});
+  const auto& noted = s.Session().Scan().NotExamined;
+  ASSERT_EQ(noted.size(), 1u);
+  EXPECT_EQ(noted[0].path, M().ScratchPath("badapp\\shut"));
+  EXPECT_TRUE(std::any_of(s.log.lines.begin(), s.log.lines.end(), [&](const std::string& l) {
+    return platform::EndsWith(l, ": Cannot list folder (" + noted[0].reason + ") " +
+                                     M().ScratchPath("badapp\\shut"));
+  }));
+  EXPECT_TRUE(std::any_of(s.log.lines.begin(), s.log.lines.end(), [&](const std::string& l) {
+    return platform::EndsWith(l, "1 place could not be examined.");
+  }));
+  // An entry whose name pattern lists that folder says so too, rather than matching nothing.
+  Scanner pattern(M());
+  pattern.Scan({"[Worm.Pattern]:" + M().ScratchPath("badapp\\shut\\x<>.exe")});
+  const auto& listed = pattern.Session().Scan().NotExamined;
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].path, M().ScratchPath("badapp\\shut"));
+  EXPECT_EQ(pattern.Captions(), std::vector<std::string>{kNotAllExamined});
 }
 
 }  // namespace

@@ -32,32 +32,69 @@ TEST(FileDigest, KnownAnswersFromRfc1321) {
   for (const auto& v : vectors) {
     SCOPED_TRACE(v.first);
     machine.Fake().files.PutFile("C:\\d.bin", v.first);
-    EXPECT_EQ(FileDigest(machine.Fake().files, "C:\\d.bin"), v.second);
+    EXPECT_EQ(ReadFileDigest(machine.Fake().files, "C:\\d.bin"), v.second);
     EXPECT_EQ(DigestBytes(reinterpret_cast<const uint8_t*>(v.first.data()), v.first.size()),
               v.second);
   }
 }
 
-TEST(FileDigest, UnreadableFilesGiveTheEmptyDigestAndSizeZero) {
+// A file that was not read has no digest, and says why: never the empty file's digest.
+TEST(FileDigest, UnreadableFilesGiveTheSystemsReasonNotTheEmptyDigest) {
   testing::FakeMachine machine;
   auto& files = machine.Fake().files;
   files.PutFile("C:\\abc.txt", "abc");
-  files.MakeFolders("C:\\dir");
-  EXPECT_EQ(FileDigest(files, "C:\\missing"), kEmptyDigest);
-  EXPECT_EQ(FileDigest(files, "C:\\dir"), kEmptyDigest);
-  // The form that can say "unreadable", which an empty file is not.
   files.PutFile("C:\\empty.txt", "");
-  EXPECT_FALSE(ReadFileDigest(files, "C:\\missing"));
-  EXPECT_FALSE(ReadFileDigest(files, "C:\\dir"));
-  EXPECT_EQ(ReadFileDigest(files, "C:\\empty.txt"), std::string(kEmptyDigest));
-  EXPECT_EQ(ReadFileDigest(files, "C:\\abc.txt"), "900150983cd24fb0d6963f7d28e17f72");
+  files.PutFile("C:\\denied.exe", "abc");
+  files.DenyAccess("C:\\denied.exe");
+  files.PutFile("C:\\locked.exe", "abc");
+  auto lock = files.OpenExclusive("C:\\locked.exe");
+  ASSERT_TRUE(lock);
+  files.MakeFolders("C:\\dir");
+  const struct {
+    const char* path;
+    const char* md5;     // nullptr: not read
+    const char* reason;  // the start of the reason
+  } cases[] = {
+      {"C:\\abc.txt", "900150983cd24fb0d6963f7d28e17f72", ""},
+      {"C:\\empty.txt", kEmptyDigest, ""},
+      {"C:\\missing", nullptr, "The system cannot find the file specified."},
+      {"C:\\dir", nullptr, "Access is denied."},
+      {"C:\\denied.exe", nullptr, "Access is denied."},
+      {"C:\\locked.exe", nullptr, "The process cannot access the file because it is being used"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const FileDigestResult result = FileDigest(files, c.path);
+    EXPECT_EQ(result.Read(), c.md5 != nullptr);
+    if (c.md5) {
+      EXPECT_EQ(result.md5, c.md5);
+    }
+    EXPECT_EQ(result.reason.rfind(c.reason, 0), 0u) << result.reason;
+    EXPECT_EQ(ReadFileDigest(files, c.path).has_value(), c.md5 != nullptr);
+  }
   EXPECT_EQ(FileSize(files, "C:\\abc.txt"), 3);
   EXPECT_EQ(FileSize(files, "C:\\missing"), 0);
   EXPECT_EQ(FileSize(files, "C:\\dir"), 0);
   // A file another program is writing is still read.
   auto writer = files.Open("C:\\abc.txt", platform::OpenMode::Append);
   ASSERT_TRUE(writer);
-  EXPECT_EQ(FileDigest(files, "C:\\abc.txt"), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(ReadFileDigest(files, "C:\\abc.txt"), "900150983cd24fb0d6963f7d28e17f72");
+}
+
+// Files that open but will not map (out of address space, say) are read through a handle.
+class UnmappableFiles : public platform::fake::FakeFiles {
+ public:
+  std::unique_ptr<platform::MappedFile> MapReadOnly(const std::string&) override { return nullptr; }
+};
+
+TEST(FileDigest, AFileThatCannotBeMappedIsReadThroughAHandle) {
+  UnmappableFiles files;
+  files.PutFile("C:\\abc.txt", "abc");
+  std::string big(200000, 'x');
+  files.PutFile("C:\\big.bin", big);
+  EXPECT_EQ(ReadFileDigest(files, "C:\\abc.txt"), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(ReadFileDigest(files, "C:\\big.bin"),
+            DigestBytes(reinterpret_cast<const uint8_t*>(big.data()), big.size()));
 }
 
 TEST(ScanLogList, SortedWithoutDuplicatesAtMostSixteenFoundByName) {
@@ -204,12 +241,64 @@ TEST_F(WalkerTest, LinksAreFlaggedButNeverEntered) {
   EXPECT_TRUE(other.Alerts.Empty());
 }
 
-TEST_F(WalkerTest, AFolderThatCannotBeListedAddsNothing) {
+TEST_F(WalkerTest, AFolderThatIsNotThereAddsNothing) {
   EXPECT_FALSE(Walk("C:\\nothere", true));
   EXPECT_FALSE(Walk("C:\\bad\\a.exe", true));
   EXPECT_TRUE(session.Alerts.Empty());
   EXPECT_EQ(session.AlertCounter, 0);
   EXPECT_TRUE(log.lines.empty());
+  EXPECT_TRUE(session.NotExamined.empty());
+}
+
+// Every place the walk could not look at is noted with the system's reason and logged once;
+// what it could look at is flagged as ever.
+TEST_F(WalkerTest, WhatCannotBeListedOrReadIsNotedWithItsReason) {
+  auto& files = machine.Fake().files;
+  files.PutFile("C:\\bad\\shut\\e.exe", "e");
+  files.DenyAccess("C:\\bad\\shut");
+  files.PutFile("C:\\bad\\net\\1.exe", "1");
+  files.PutFile("C:\\bad\\net\\2.exe", "2");
+  files.PutFile("C:\\bad\\net\\3.exe", "3");
+  files.BreakListing("C:\\bad\\net", 3);  // ".", ".." and 1.exe
+  files.DenyAccess("C:\\bad\\a.exe");
+  auto lock = files.OpenExclusive("C:\\bad\\sub\\c.txt");
+  ASSERT_TRUE(lock);
+  EXPECT_TRUE(Walk("C:\\bad", true));
+  const std::vector<Unexamined> expected = {
+      {"C:\\bad\\a.exe", "Access is denied."},
+      {"C:\\bad\\net", "listed 3 entries, then: The specified network name is no longer available."},
+      {"C:\\bad\\shut", "Access is denied."},
+      {"C:\\bad\\sub\\c.txt",
+       "The process cannot access the file because it is being used by another process."},
+  };
+  ASSERT_EQ(session.NotExamined.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(session.NotExamined[i].path, expected[i].path);
+    EXPECT_EQ(session.NotExamined[i].reason, expected[i].reason);
+    const std::string what = platform::EndsWith(expected[i].path, ".exe") ||
+                                     platform::EndsWith(expected[i].path, ".txt")
+                                 ? "Cannot open file ("
+                                 : "Cannot list folder (";
+    EXPECT_NE(std::find(log.lines.begin(), log.lines.end(),
+                        "10:11:12: " + what + expected[i].reason + ") " + expected[i].path),
+              log.lines.end())
+        << expected[i].path;
+  }
+  // Neither the file not read nor the locked one is flagged, least of all with the empty digest.
+  EXPECT_FALSE(session.Alerts.IsAlertPath("C:\\bad\\a.exe"));
+  EXPECT_FALSE(session.Alerts.IsAlertPath("C:\\bad\\sub\\c.txt"));
+  EXPECT_TRUE(session.Alerts.IsAlertPath("C:\\bad\\net\\1.exe"));
+  EXPECT_FALSE(session.Alerts.IsAlertPath("C:\\bad\\net\\2.exe"));
+  EXPECT_TRUE(session.Alerts.IsAlertPath("C:\\bad\\shut"));
+
+  // A folder that cannot be listed at all is not walked, and says so.
+  ScanSession other;
+  EXPECT_FALSE(FlagFolderContents(machine.Get(), other, log, catalog, "C:\\bad\\shut", "X", true));
+  ASSERT_EQ(other.NotExamined.size(), 1u);
+  EXPECT_EQ(other.NotExamined[0].reason, "Access is denied.");
+  // A reset forgets them.
+  session.Reset();
+  EXPECT_TRUE(session.NotExamined.empty());
 }
 
 TEST(Walker, AFileThatFailsIsLoggedAndNotCounted) {
@@ -229,7 +318,7 @@ TEST(Walker, AFileThatFailsIsLoggedAndNotCounted) {
   ASSERT_EQ(session.Alerts.Size(), 1u);
   EXPECT_EQ(session.Alerts[0].Path, "C:\\bad\\2.exe");
   EXPECT_EQ(log.lines, (std::vector<std::string>{
-                           "12:00:00: Cannot open file (C:\\bad\\1.exe) C:\\bad\\1.exe",
+                           "12:00:00: Cannot open file (mapping failed) C:\\bad\\1.exe",
                            "12:00:00: Infected file (T) C:\\bad\\2.exe"}));
 }
 

@@ -113,11 +113,11 @@ TEST(Md5, FilesOfFourGibibytesAndMoreFeedTheLow32BitsOfTheirSize) {
   if (sizeof(size_t) < 8) GTEST_SKIP() << "no sizes past 4 GiB here";
   ClaimedSizeFiles files;
   files.claimed = static_cast<size_t>((uint64_t{1} << 32) + 3);
-  EXPECT_EQ(FileDigest(files, "C:\\huge.bin"), "900150983cd24fb0d6963f7d28e17f72");  // "abc"
+  EXPECT_EQ(ReadFileDigest(files, "C:\\huge.bin"), "900150983cd24fb0d6963f7d28e17f72");  // "abc"
   files.claimed = static_cast<size_t>(uint64_t{1} << 32);
   EXPECT_EQ(ReadFileDigest(files, "C:\\huge.bin"), std::string(kEmptyDigest));
   files.claimed = 3;
-  EXPECT_EQ(FileDigest(files, "C:\\small.bin"), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(ReadFileDigest(files, "C:\\small.bin"), "900150983cd24fb0d6963f7d28e17f72");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -178,11 +179,29 @@ TEST_P(ScanOnMachine, DigestReadsAFileAnotherProgramHoldsOpenForWriting) {
     isLocked = p.files.Open(locked, platform::OpenMode::ReadWrite) == nullptr;
   }
   ASSERT_TRUE(isLocked) << "the sleeper did not take the file";
-  EXPECT_EQ(FileDigest(p.files, locked), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(ReadFileDigest(p.files, locked), "900150983cd24fb0d6963f7d28e17f72");
   EXPECT_EQ(FileSize(p.files, locked), 3);
   EXPECT_TRUE(IsFilePresent(p.files, locked));
   p.processes.Terminate(*pid);
   p.processes.WaitForExit(*pid, 5000);
+}
+
+// A file another handle holds for itself alone is not read: no digest, least of all the
+// empty file's, and the system's reason; a missing one says it is not there.
+TEST_P(ScanOnMachine, AFileThatCannotBeReadHasNoDigestButAReason) {
+  auto p = P();
+  Put("held.bin", "abc");
+  auto lock = p.files.OpenExclusive(Scratch("held.bin"));
+  ASSERT_TRUE(lock);
+  for (const std::string& path : {Scratch("held.bin"), Scratch("missing.bin"), machine->Scratch()}) {
+    SCOPED_TRACE(path);
+    const FileDigestResult result = FileDigest(p.files, path);
+    EXPECT_FALSE(result.Read());
+    EXPECT_FALSE(result.reason.empty());
+    std::cout << "[ reason   ] " << result.reason << "\n";
+  }
+  lock.reset();
+  EXPECT_EQ(FileDigest(p.files, Scratch("held.bin")).md5, "900150983cd24fb0d6963f7d28e17f72");
 }
 
 TEST_P(ScanOnMachine, FindRunningProcessSeesARunningProgram) {
@@ -197,7 +216,7 @@ TEST_P(ScanOnMachine, FindRunningProcessSeesARunningProgram) {
     byName = FindRunningProcess(p, processes, "\\SLEEPER.exe", "");
     if (byName.empty()) p.system.Sleep(100);
   }
-  byDigest = FindRunningProcess(p, processes, "", FileDigest(p.files, helper));
+  byDigest = FindRunningProcess(p, processes, "", ReadFileDigest(p.files, helper).value_or(""));
   p.processes.Terminate(*pid);
   p.processes.WaitForExit(*pid, 5000);
   EXPECT_TRUE(platform::EqualsNoCase(byName, helper)) << byName;

@@ -34,6 +34,8 @@ class MainWindowTest : public ::testing::Test {
     const auto packed = database::PackDatabase(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     ASSERT_TRUE(p_.files.WriteAll(folder_ + "files.dat", packed.data(), packed.size()));
     ASSERT_TRUE(p_.files.WriteAll(folder_ + "morvanta.ini", kQuietUpdateServer));
+    // A list of startup keys that lists none: without one a scan says it checked none.
+    ASSERT_TRUE(p_.files.WriteAll(folder_ + "RegBase.rgk", "0\r\n"));
     session_ = std::make_unique<app::Session>(p_, folder_);
     app_ = std::make_unique<Application>(*session_);
     ASSERT_TRUE(app_->CreateWindows());
@@ -43,7 +45,7 @@ class MainWindowTest : public ::testing::Test {
   void TearDown() override {
     app_.reset();
     session_.reset();
-    for (const char* name : {"files.dat", "morvanta.ini", "list.htm"})
+    for (const char* name : {"files.dat", "morvanta.ini", "list.htm", "RegBase.rgk"})
       p_.files.DeleteFile(folder_ + name);
     p_.files.RemoveDirectory(folder_);
     p_.registry.DeleteKeyTree(platform::RegRoot::CurrentUser, "Software\\Quorrin");

@@ -10,6 +10,8 @@
 #include "database/container.h"
 #include "platform/fake/fake_platform.h"
 #include "morvanta_version.h"
+#include "platform/text.h"
+#include "runs/quick_scan.h"
 #include "platform/win32/message_box_robot.h"
 #include "platform/win32/win32_platform.h"
 #include "app/window_components.h"
@@ -234,6 +236,71 @@ TEST_F(MainWindowTest, AWholeScanInTheRealWindow) {
   EXPECT_EQ(session_->Scan().Alerts[1].LineIndex, 1);
   Screenshot(main.Handle(), "results_page_after_scan");
   for (const char* name : {"worm-one.exe", "worm-two.dll"}) p_.files.DeleteFile(folder_ + name);
+}
+
+// Started without files.dat: the scan button asks, then refuses with the reason, and no
+// line, box or status says "clean" (a file the database would name may well be there).
+TEST_F(MainWindowTest, WithoutADatabaseTheScanRefusesAndNeverSaysClean) {
+  using platform::MessageAnswer;
+  ASSERT_TRUE(p_.files.DeleteFile(folder_ + "files.dat"));
+  session_->Database().SetText({});
+  ASSERT_FALSE(session_->LoadDatabase().ok());
+  TForm1& main = app_->Main();
+  const auto seen = Answering({{"Question", MessageAnswer::Yes}, {"Error", MessageAnswer::Ok}},
+                              [&] { main.Button4.Click(); });
+  Pump(100);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NE(seen[1].find("The scan cannot run"), std::string::npos) << seen[1];
+  EXPECT_NE(seen[1].find("files.dat"), std::string::npos) << seen[1];
+  EXPECT_EQ(platform::AsciiLower(seen[1]).find("clean"), std::string::npos) << seen[1];
+  EXPECT_EQ(platform::AsciiLower(main.Memo2.Text()).find("clean"), std::string::npos) << main.Memo2.Text();
+  EXPECT_NE(main.Memo2.Text().find("Not scanned: "), std::string::npos) << main.Memo2.Text();
+  EXPECT_EQ(main.List1.ItemCount(), 0);
+  EXPECT_FALSE(main.Button2.IsEnabled());
+  EXPECT_TRUE(main.Button1.IsEnabled());
+  EXPECT_EQ(main.sb1.PanelText(0), "Scan process aborted.");
+}
+
+// A file another program holds inside a flagged folder is named in the log with the
+// system's reason and counted, never "infected" with the digest of nothing; without the list
+// of startup keys the scan says so too, and a scan that finds nothing then is not "clean".
+TEST_F(MainWindowTest, WhatTheScanCouldNotExamineIsLoggedAndCounted) {
+  using platform::MessageAnswer;
+  const std::string dir = folder_ + "flagged";
+  ASSERT_TRUE(p_.files.CreateDirectory(dir));
+  ASSERT_TRUE(p_.files.WriteAll(dir + "\\held.dll", "held by its own program"));
+  auto held = p_.files.OpenExclusive(dir + "\\held.dll");
+  ASSERT_TRUE(held);
+  std::string text = std::string(kDate) + "\r\n[Worm.Dir]:" + dir + "\\\\\r\n_end\r\n";
+  session_->Database().SetText(std::vector<uint8_t>(text.begin(), text.end()));
+  TForm1& main = app_->Main();
+  Answering({{"Question", MessageAnswer::Yes}, {"Alert", MessageAnswer::No}, {"Information", MessageAnswer::Ok}},
+            [&] { main.Button4.Click(); });
+  Pump(100);
+  const std::string log = main.Memo2.Text();
+  EXPECT_NE(log.find(": Cannot open file ("), std::string::npos) << log;
+  EXPECT_NE(log.find(") " + dir + "\\held.dll"), std::string::npos) << log;
+  EXPECT_EQ(log.find("d41d8cd98f00b204e9800998ecf8427e"), std::string::npos) << log;
+  EXPECT_NE(log.find("1 place could not be examined."), std::string::npos) << log;
+  EXPECT_FALSE(session_->Scan().Alerts.IsAlertPath(dir + "\\held.dll"));
+  held.reset();
+  p_.files.DeleteFile(dir + "\\held.dll");
+  p_.files.RemoveDirectory(dir);
+
+  // Nothing found, but no list of startup keys: a warning, not "clean".
+  ASSERT_TRUE(p_.files.DeleteFile(folder_ + "RegBase.rgk"));
+  text = std::string(kDate) + "\r\n_end\r\n";
+  session_->Database().SetText(std::vector<uint8_t>(text.begin(), text.end()));
+  const auto seen = Answering({{"Question", MessageAnswer::Yes}, {"Scan incomplete", MessageAnswer::Ok}},
+                              [&] { main.Button4.Click(); });
+  Pump(100);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NE(seen[1].find("this computer may not be clean"), std::string::npos) << seen[1];
+  EXPECT_NE(seen[1].find("1 place could not be examined."), std::string::npos) << seen[1];
+  EXPECT_NE(main.Memo2.Text().find(folder_ + "RegBase.rgk"), std::string::npos) << main.Memo2.Text();
+  EXPECT_EQ(main.Memo2.Text().find("Your computer is clean"), std::string::npos) << main.Memo2.Text();
+  ASSERT_EQ(main.List1.ItemCount(), 1);
+  EXPECT_EQ(main.List1.ItemText(0), runs::kNotAllExamined);
 }
 
 TEST_F(MainWindowTest, AddToQuarantineStoresTheTickedAlertsThenOffersTheFix) {

@@ -21,7 +21,10 @@ const char kUsage[] =
     "      or FILE). It ends no process unless asked (--kill, or --fix for what it removes).\n"
     "      Prints one line per finding, \"PATH: THREATNAME FOUND\", then a summary\n"
     "      (not with --findings-only). Files and folders on the window's ignore list\n"
-    "      are neither reported nor removed.\n"
+    "      are neither reported nor removed. Each file or folder it could not look at\n"
+    "      (not readable, not listable, locked by another program, a missing or\n"
+    "      damaged RegBase.rgk) is printed on the standard error as \"PATH: ERROR\n"
+    "      REASON\", and the summary counts them (\"Not examined: N\").\n"
     "      --full     after a scan that found something, searches the fixed drives for\n"
     "                 copies of the files found (same size and digest elsewhere); under\n"
     "                 Wine not the drive that is the host's whole file system (Z:)\n"
@@ -80,10 +83,12 @@ const char kUsage[] =
     "  --version\n"
     "      Shows the program's version.\n"
     "\n"
-    "Exit codes: 0 nothing found (with --fix: everything found was removed), 1 something\n"
-    "found (with --fix: something remains), 2 an error (bad arguments, a missing or damaged\n"
-    "database, a missing drive, an aborted run, a quarantine task that failed, a report\n"
-    "file that could not be written). Errors go to the standard error.\n";
+    "Exit codes: 0 nothing found and everything examined (with --fix: everything found\n"
+    "was removed), 1 something found (with --fix: something remains), whether or not\n"
+    "everything could be examined, 2 nothing found but something could not be examined\n"
+    "(\"Not examined: N\"), or an error (bad arguments, a missing or damaged database, a\n"
+    "missing drive, an aborted run, a quarantine task that failed, a report file that\n"
+    "could not be written). Errors go to the standard error.\n";
 
 void ExplainMissingRights(app::Session& session, std::ostream& err) {
   if (session.Platform().system.HasAdministratorRights()) return;

@@ -168,6 +168,7 @@ class ScanRun {
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    PrintNotExamined();
     if (!o_.findingsOnly) PrintSummary(quick, filesLookedAt, fixing, seconds);
     if (aborted) {
       err_ << "morvanta-cli: " << (fixing ? "fix" : "scan") << " aborted\n";
@@ -177,8 +178,9 @@ class ScanRun {
       if (failed_ > 0) ExplainMissingRights(s_, err_);
       return kFound;
     }
-    if (fixing) return kClean;
-    return quick.found ? kFound : kClean;
+    if (!fixing && quick.found) return kFound;
+    // Nothing found is no clean bill when something could not be looked at.
+    return s_.Scan().NotExamined.empty() ? kClean : kError;
   }
 
  private:
@@ -239,6 +241,13 @@ class ScanRun {
     }
   }
 
+  // What the scans could not look at, with the system's reason: on the standard error, as
+  // scanners print their errors.
+  void PrintNotExamined() {
+    for (const scan::Unexamined& place : s_.Scan().NotExamined)
+      err_ << place.path << ": ERROR " << place.reason << "\n";
+  }
+
   void PrintSummary(const runs::QuickScanResult& quick, size_t filesLookedAt, bool fixing,
                     double seconds) {
     char time[32];
@@ -257,6 +266,7 @@ class ScanRun {
         out_ << "Copies of files found by name only (--fix leaves them): "
              << nameOnlyCopies_.size() << "\n";
     }
+    out_ << "Not examined: " << s_.Scan().NotExamined.size() << "\n";
     if (const size_t skipped = s_.Scan().Skipped.Paths().size(); skipped > 0)
       out_ << "Skipped (ignore list): " << skipped << "\n";
     if (fixing) out_ << "Removed: " << removed_ << "\n" << "Not removed: " << remaining_ << "\n";

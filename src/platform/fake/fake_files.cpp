@@ -290,6 +290,14 @@ void FakeFiles::MakeFileLink(const std::string& link, const std::string& target,
   nodes_[Key(full)] = node;
 }
 
+void FakeFiles::DenyAccess(const std::string& path) {
+  if (auto node = Find(path)) node->denied = true;
+}
+
+void FakeFiles::BreakListing(const std::string& folder, size_t entries) {
+  if (auto node = Find(folder)) node->breaksAfter = entries;
+}
+
 void FakeFiles::PutFile(const std::string& path, const std::string& content) {
   std::string full = FullPath(path);
   if (!CanName(full)) return;
@@ -304,9 +312,10 @@ void FakeFiles::PutFile(const std::string& path, const std::string& content) {
   node->lastWrite = clock_;
 }
 
-std::optional<std::vector<DirEntry>> FakeFiles::List(const std::string& pattern) {
+Listing FakeFiles::ListFolder(const std::string& pattern) {
+  Listing listing;
   std::string full = FullPath(pattern);
-  if (IsDriveRoot(full)) return std::nullopt;
+  if (IsDriveRoot(full)) return listing;
   std::string folder = ParentOf(full), mask = NameOf(full);
   auto dir = Find(folder);
   // A listing through a folder link is the target's (a few hops at most, as the system's).
@@ -314,8 +323,19 @@ std::optional<std::vector<DirEntry>> FakeFiles::List(const std::string& pattern)
     folder = dir->linkTarget;
     dir = Find(folder);
   }
-  if (!dir || !dir->directory || !dir->linkTarget.empty()) return std::nullopt;
-  std::vector<DirEntry> entries;
+  if (!dir || !dir->directory || !dir->linkTarget.empty()) {
+    listing.end = Listing::End::NotFound;
+    listing.code = 3;  // ERROR_PATH_NOT_FOUND
+    listing.reason = kPathNotFound;
+    return listing;
+  }
+  if (dir->denied) {
+    listing.end = Listing::End::Denied;
+    listing.code = 5;  // ERROR_ACCESS_DENIED
+    listing.reason = kAccessDenied;
+    return listing;
+  }
+  std::vector<DirEntry>& entries = listing.entries;
   if (!IsDriveRoot(folder)) {
     for (const char* dots : {".", ".."})
       if (MaskMatches(mask, dots)) entries.push_back({dots, attr::Directory, 0, dir->lastWrite});
@@ -330,8 +350,13 @@ std::optional<std::vector<DirEntry>> FakeFiles::List(const std::string& pattern)
     if (!MaskMatches(mask, name)) continue;
     entries.push_back({name, n.attributes, n.directory ? 0 : n.data.size(), n.lastWrite});
   }
-  if (entries.empty()) return std::nullopt;
-  return entries;
+  if (dir->breaksAfter && *dir->breaksAfter < entries.size()) {
+    entries.resize(*dir->breaksAfter);
+    listing.end = Listing::End::Broken;
+    listing.code = 64;  // ERROR_NETNAME_DELETED
+    listing.reason = kNetworkGone;
+  }
+  return listing;
 }
 
 std::optional<uint32_t> FakeFiles::GetAttributes(const std::string& path) {
@@ -501,6 +526,9 @@ std::unique_ptr<File> FakeFiles::Open(const std::string& path, OpenMode mode) {
     lastError_ = kInUse;
     return nullptr;
   }
+  lastError_ = kAccessDenied;
+  if (node && node->denied) return nullptr;
+  lastError_ = kNotFound;
   if (mode == OpenMode::Read) {
     if (!node) return nullptr;
     return std::make_unique<FakeFile>(node, false, 0, clock_, space_);
@@ -539,7 +567,10 @@ std::unique_ptr<File> FakeFiles::OpenExclusive(const std::string& path) {
 
 std::unique_ptr<MappedFile> FakeFiles::MapReadOnly(const std::string& path) {
   auto node = Opened(Find(path));
-  if (!node || node->directory || node->data.empty() || node->exclusive) return nullptr;
+  if (!node || node->directory || node->data.empty() || node->exclusive || node->denied) {
+    lastError_ = !node ? kNotFound : node->exclusive ? kInUse : kAccessDenied;
+    return nullptr;
+  }
   return std::make_unique<FakeMapping>(node);
 }
 

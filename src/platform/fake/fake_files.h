@@ -32,6 +32,10 @@ class FakeFiles : public Files {
     // Whether the system shows the link as one (the reparse-point attribute) and opens the
     // link itself when asked to; Wine shows a host's symbolic link to a file as that file.
     bool marked = true;
+    // Access denied to this process: a folder cannot be listed, a file not opened or mapped.
+    bool denied = false;
+    // A folder whose listing fails after this many entries, as on a network drive that goes.
+    std::optional<size_t> breaksAfter;
   };
 
   // What a full disk has left; no limit when empty.
@@ -41,7 +45,7 @@ class FakeFiles : public Files {
 
   FakeFiles();
 
-  std::optional<std::vector<DirEntry>> List(const std::string& pattern) override;
+  Listing ListFolder(const std::string& pattern) override;
   std::optional<uint32_t> GetAttributes(const std::string& path) override;
   bool SetAttributes(const std::string& path, uint32_t attributes) override;
   bool DeleteFile(const std::string& path) override;
@@ -76,6 +80,11 @@ class FakeFiles : public Files {
   // unmarked (as Wine shows a host's link), it looks like the target in every way, and
   // deleting it by name deletes the target.
   void MakeFileLink(const std::string& link, const std::string& target, bool marked = true);
+  // Takes this process's access to an existing file or folder away: what a folder of another
+  // user's, or a file the system keeps to itself, is to a program without rights.
+  void DenyAccess(const std::string& path);
+  // Has the listing of an existing folder fail after `entries` entries.
+  void BreakListing(const std::string& folder, size_t entries);
   void SetCurrentDirectory(const std::string& path) { currentDirectory_ = path; }
   void SetClock(FileTime now) { clock_ = now; }
   // Minutes east of UTC for the local time of ToLocalDosDateTime.
@@ -116,6 +125,7 @@ class FakeFiles : public Files {
       "The filename, directory name, or volume label syntax is incorrect.";
   static constexpr char kNameTooLong[] = "The filename or extension is too long.";
   static constexpr char kNotEmpty[] = "The directory is not empty.";
+  static constexpr char kNetworkGone[] = "The specified network name is no longer available.";
 
   std::map<std::string, std::shared_ptr<Node>> nodes_;  // by full path, case folded
   std::shared_ptr<FreeSpace> space_ = std::make_shared<FreeSpace>();

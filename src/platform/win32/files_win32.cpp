@@ -25,6 +25,21 @@ FILETIME ToFileTime(FileTime time) {
   return result;
 }
 
+Listing::End ListingEndOf(DWORD error) {
+  switch (error) {
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_BAD_NETPATH:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_DIRECTORY:
+    case ERROR_INVALID_NAME:  // Wine's answer for a file named as a folder ("a.txt\*")
+      return Listing::End::NotFound;
+    case ERROR_ACCESS_DENIED:
+      return Listing::End::Denied;
+    default:
+      return Listing::End::Broken;
+  }
+}
+
 }  // namespace
 
 size_t Win32File::Read(void* buffer, size_t count) {
@@ -65,20 +80,33 @@ uint64_t Win32File::Size() {
   return static_cast<uint64_t>(size.QuadPart);
 }
 
-std::optional<std::vector<DirEntry>> Win32Files::List(const std::string& pattern) {
+Listing Win32Files::ListFolder(const std::string& pattern) {
+  Listing listing;
   WIN32_FIND_DATAW data;
   FindHandle find(::FindFirstFileW(LongPath(pattern).c_str(), &data));
-  if (!find) return std::nullopt;
-  std::vector<DirEntry> entries;
+  if (!find) {
+    const DWORD error = ::GetLastError();
+    // An existing folder with nothing that matches: a listing, just an empty one.
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) return listing;
+    listing.end = ListingEndOf(error);
+    listing.code = error;
+    listing.reason = ErrorText(error);
+    return listing;
+  }
   do {
     DirEntry entry;
     entry.name = Narrow(data.cFileName, MAX_PATH);
     entry.attributes = data.dwFileAttributes;
     entry.size = static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
     entry.lastWrite = FromFileTime(data.ftLastWriteTime);
-    entries.push_back(std::move(entry));
+    listing.entries.push_back(std::move(entry));
   } while (::FindNextFileW(find.Get(), &data));
-  return entries;
+  if (const DWORD error = ::GetLastError(); error != ERROR_NO_MORE_FILES) {
+    listing.end = Listing::End::Broken;
+    listing.code = error;
+    listing.reason = ErrorText(error);
+  }
+  return listing;
 }
 
 std::optional<uint32_t> Win32Files::GetAttributes(const std::string& path) {

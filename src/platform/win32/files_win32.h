@@ -33,7 +33,7 @@ class Win32MappedFile : public MappedFile {
 
 class Win32Files : public Files {
  public:
-  std::optional<std::vector<DirEntry>> List(const std::string& pattern) override;
+  Listing ListFolder(const std::string& pattern) override;
   std::optional<uint32_t> GetAttributes(const std::string& path) override;
   bool SetAttributes(const std::string& path, uint32_t attributes) override;
   bool DeleteFile(const std::string& path) override;
