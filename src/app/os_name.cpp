@@ -90,7 +90,8 @@ std::string OsDisplayName(platform::Platform p) {
   if (!version) version = p.system.QueryVersion();
   bool hotfix = false;
   if (version && version->platformId == kWindowsNt && version->major == 4)
-    hotfix = p.registry.OpenKey(platform::RegRoot::LocalMachine, kHotfix6aKey) != nullptr;
+    hotfix = p.registry.OpenKey(platform::RegRoot::LocalMachine, kHotfix6aKey,
+                               platform::RegAccess::Read) != nullptr;
   return ComposeOsName(version, p.system.NativeProcessorArchitecture(), hotfix);
 }
 
