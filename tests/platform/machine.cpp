@@ -78,6 +78,9 @@ class FakeMachine : public Machine {
     fake_.registry.AllowWrite(root, path);
     return true;
   }
+  void SetEnvironmentValue(const std::string& name, const std::string& value) override {
+    fake_.system.SetEnvironmentValue(name, value);
+  }
 
  private:
   platform::fake::FakePlatform fake_;

@@ -59,6 +59,8 @@ class Machine {
   virtual bool MakeKeyReadOnly(platform::RegRoot root, const std::string& path) = 0;
   // Gives such a key its access back at once.
   virtual bool RestoreKeyAccess(platform::RegRoot root, const std::string& path) = 0;
+  // Sets a variable of this process's environment; an empty value removes it.
+  virtual void SetEnvironmentValue(const std::string& name, const std::string& value) = 0;
 
   // An empty folder of this test's own, without a trailing backslash.
   const std::string& Scratch() const { return scratch_; }

@@ -67,6 +67,9 @@ class Win32Machine : public Machine {
                                         const std::string& valueName) override;
   bool MakeKeyReadOnly(platform::RegRoot root, const std::string& path) override;
   bool RestoreKeyAccess(platform::RegRoot root, const std::string& path) override;
+  void SetEnvironmentValue(const std::string& name, const std::string& value) override {
+    ::SetEnvironmentVariableW(Wide(name).c_str(), value.empty() ? nullptr : Wide(value).c_str());
+  }
 
  private:
   // A key made read-only and the access list it had.

@@ -129,4 +129,20 @@ bool Win32SystemInfo::HasAdministratorRights() {
   return read && elevation.TokenIsElevated != 0;
 }
 
+std::string Win32SystemInfo::ExpandEnvironment(const std::string& text) {
+  if (text.find('%') == std::string::npos) return text;
+  const std::wstring source = Wide(text);
+  std::wstring expanded(source.size() + 256, L'\0');
+  // The call tells the room it needs, its NUL included; the environment can grow between
+  // two calls, so ask again until the text fits.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const DWORD needed = ::ExpandEnvironmentStringsW(source.c_str(), expanded.data(),
+                                                     static_cast<DWORD>(expanded.size()));
+    if (needed == 0) return text;
+    if (needed <= expanded.size()) return Narrow(expanded.c_str(), needed - 1);
+    expanded.assign(needed, L'\0');
+  }
+  return text;
+}
+
 }  // namespace morvanta::platform::win32
