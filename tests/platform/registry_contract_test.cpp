@@ -138,8 +138,9 @@ TEST_P(RegistryContract, AReadOnlyKeyReadsAndSaysWhyItCannotBeChanged) {
       {"open for writing",
        [&] { return P().registry.OpenKey(RegRoot::CurrentUser, path, RegAccess::Write) != nullptr; }},
       {"create", [&] { return P().registry.CreateKey(RegRoot::CurrentUser, path) != nullptr; }},
-      {"create below", [&] { return P().registry.CreateKey(RegRoot::CurrentUser, path + "\\sub") != nullptr; }},
   };
+  // Creating a subkey below it is not pinned: Windows refuses it (the parent gives no right
+  // to create subkeys), Wine lets it through.
   for (const auto& r : refused) {
     EXPECT_FALSE(r.attempt()) << r.what;
     EXPECT_EQ(P().registry.LastError().code, platform::kErrorAccessDenied) << r.what;
