@@ -96,7 +96,7 @@ bool FakeServices::Succeed() {
   return true;
 }
 
-FakeServices::Entry* FakeServices::Changeable(const std::string& keyName) {
+FakeServices::Entry* FakeServices::Changeable(const std::string& keyName, bool markedForDelete) {
   if (!managerAvailable_) {
     Fail(kErrorAccessDenied, "Access is denied.");
     return nullptr;
@@ -110,7 +110,7 @@ FakeServices::Entry* FakeServices::Changeable(const std::string& keyName) {
     Fail(kErrorAccessDenied, "Access is denied.");
     return nullptr;
   }
-  if (e->markedForDelete) {
+  if (e->markedForDelete && !markedForDelete) {
     Fail(1072, "The specified service has been marked for deletion.");
     return nullptr;
   }
@@ -133,14 +133,8 @@ bool FakeServices::RequestStart(const std::string& keyName) {
 }
 
 bool FakeServices::RequestStop(const std::string& keyName) {
-  Entry* e = managerAvailable_ ? Find(keyName) : nullptr;
   // A service marked for deletion still stops.
-  if (e && e->markedForDelete && !e->changesDenied) {
-    if (e->status.state != ServiceState::Running) return Fail(1062, "The service has not been started.");
-    BeginTransition(*e, ServiceState::StopPending, ServiceState::Stopped);
-    return Succeed();
-  }
-  e = Changeable(keyName);
+  Entry* e = Changeable(keyName, true);
   if (!e) return false;
   if (e->status.state != ServiceState::Running) return Fail(1062, "The service has not been started.");
   BeginTransition(*e, ServiceState::StopPending, ServiceState::Stopped);

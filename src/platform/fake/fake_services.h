@@ -54,9 +54,9 @@ class FakeServices : public Services {
   };
 
   Entry* Find(const std::string& keyName);
-  // The service a change may act on: nothing (with the reason kept) when it is not there
-  // or the change is denied.
-  Entry* Changeable(const std::string& keyName);
+  // The service a change may act on: nothing (with the reason kept) when it is not there,
+  // the change is denied, or it is marked for deletion (unless `markedForDelete` allows it).
+  Entry* Changeable(const std::string& keyName, bool markedForDelete = false);
   bool Fail(uint32_t code, const char* text);
   bool Succeed();
   void BeginTransition(Entry& e, ServiceState pending, ServiceState target);
