@@ -65,7 +65,8 @@ lines = ["Windows Registry Editor Version 5.00", "",
 for name, kind, data in values:
     raw = (data + "\0").encode("utf-16-le")
     lines.append('"%s%s"=hex(%d):%s' % (tag, name, kind, ",".join("%02x" % b for b in raw)))
-open(path, "w", newline="\r\n").write("\n".join(lines) + "\n")
+# A file of version 5 is UTF-16 text: only then are hex(1) and hex(2) bytes stored as given.
+open(path, "w", encoding="utf-16", newline="\r\n").write("\n".join(lines) + "\n")
 EOF
 run reg import "$(windows "$work/values.reg")" >/dev/null 2>&1 || fail "reg import failed"
 
