@@ -18,7 +18,7 @@ std::string ComposeOsName(const std::optional<platform::OsVersion>& version,
 // (the name is then empty).
 std::string OsDisplayName(platform::Platform p);
 
-// True for Windows 95, 98, Millennium Edition and 2000: the name, build number included,
+// True for Windows 95, 98, Millennium Edition and 2000: the name before its build number
 // contains "95", "98", "millennium" or "2000" in any letter case.
 bool IsUnsupportedOs(const std::string& osName);
 

@@ -93,11 +93,16 @@ std::string FilterPathCellText(const KeyboardFilterRow& row) {
 }
 
 FilterRemoval RemoveKeyboardFilter(platform::Platform& p, KeyboardFilterRow row,
-                                   common::Prompts& prompts, KeyboardFilterListing& listing) {
+                                   common::Prompts& prompts, KeyboardFilterListing& listing,
+                                   platform::SystemError* why) {
+  auto failed = [&](FilterRemoval removal, const platform::SystemError& error) {
+    if (why) *why = error;
+    return removal;
+  };
   if (row.classDriver || IsKeyboardClassDriver(row.name)) return FilterRemoval::ClassDriver;
   auto key = p.registry.OpenKey(platform::RegRoot::LocalMachine, kKeyboardClassKey,
                                 platform::RegAccess::Read);
-  if (!key) return FilterRemoval::NotRemoved;
+  if (!key) return failed(FilterRemoval::NotRemoved, p.registry.LastError());
   std::vector<uint8_t> buffer;
   if (ReadUpperFilters(*key, buffer) != ReadResult::Ok) return FilterRemoval::NotRemoved;
   key.reset();
@@ -109,16 +114,17 @@ FilterRemoval RemoveKeyboardFilter(platform::Platform& p, KeyboardFilterRow row,
   auto writable =
       p.registry.OpenKey(platform::RegRoot::LocalMachine, kKeyboardClassKey,
                          platform::RegAccess::Write);
-  if (!writable) return FilterRemoval::NoAccess;
+  if (!writable) return failed(FilterRemoval::NoAccess, p.registry.LastError());
 
   if (!prompts.Ask({common::PromptKind::Irreversible, common::Msg::None,
                     "Disable [" + row.name + "] ?"}))
     return FilterRemoval::Refused;
 
   const bool written = writable->WriteValue(kUpperFilters, platform::RegValue::FromMultiString(kept));
+  const platform::SystemError writeError = writable->LastError();
   writable.reset();
   listing = ListKeyboardFilters(p);
-  if (!written) return FilterRemoval::NotRemoved;
+  if (!written) return failed(FilterRemoval::NotRemoved, writeError);
   // The driver file stays while any registered name still loads it.
   for (const auto& name : kept)
     if (platform::EqualsNoCase(name, row.name)) return FilterRemoval::StillListed;

@@ -53,8 +53,10 @@ enum class FilterRemoval { Removed, NotRemoved, Refused, NoAccess, StillListed, 
 // wherever it stands) and renames the driver file to ".del" once no registered name (in any
 // letter case) still names it; a row without a driver file, or whose file is the class
 // driver's, renames nothing. `listing` is rebuilt when the value was written (the row is
-// taken by value: it may be one of it).
+// taken by value: it may be one of it). On NoAccess and NotRemoved, `why` (when given)
+// receives the system's reason.
 FilterRemoval RemoveKeyboardFilter(platform::Platform& p, KeyboardFilterRow row,
-                                   common::Prompts& prompts, KeyboardFilterListing& listing);
+                                   common::Prompts& prompts, KeyboardFilterListing& listing,
+                                   platform::SystemError* why = nullptr);
 
 }  // namespace morvanta::inspect

@@ -230,14 +230,26 @@ std::string ServiceKeyNameOf(platform::Platform& p, const std::string& displayNa
   return p.services.KeyNameOf(displayName);
 }
 
-bool StartServiceRow(platform::Platform& p, ServiceRow& row) {
-  if (!row.IsComplete() || !StartServiceAndWait(p, row.keyName)) return false;
+namespace {
+
+// A failed step: the manager's reason when it refused the request.
+bool Refused(platform::Platform& p, platform::SystemError* why) {
+  if (why && p.services.LastError().Failed()) *why = p.services.LastError();
+  return false;
+}
+
+}  // namespace
+
+bool StartServiceRow(platform::Platform& p, ServiceRow& row, platform::SystemError* why) {
+  if (!row.IsComplete()) return false;
+  if (!StartServiceAndWait(p, row.keyName)) return Refused(p, why);
   row.state = ServiceRunState::Running;
   return true;
 }
 
-bool StopServiceRow(platform::Platform& p, ServiceRow& row) {
-  if (!row.IsComplete() || !StopServiceAndWait(p, row.keyName)) return false;
+bool StopServiceRow(platform::Platform& p, ServiceRow& row, platform::SystemError* why) {
+  if (!row.IsComplete()) return false;
+  if (!StopServiceAndWait(p, row.keyName)) return Refused(p, why);
   row.state = ServiceRunState::Stopped;
   return true;
 }
@@ -247,8 +259,10 @@ bool RestartServiceRow(platform::Platform& p, ServiceRow& row) {
   return StartServiceRow(p, row);
 }
 
-bool SetStartTypeRow(platform::Platform& p, ServiceRow& row, StartType type) {
-  if (!row.IsComplete() || !SetServiceStartType(p, row.keyName, type)) return false;
+bool SetStartTypeRow(platform::Platform& p, ServiceRow& row, StartType type,
+                     platform::SystemError* why) {
+  if (!row.IsComplete()) return false;
+  if (!SetServiceStartType(p, row.keyName, type)) return Refused(p, why);
   row.startType = type;
   return true;
 }

@@ -97,12 +97,15 @@ bool SetServiceStartType(platform::Platform& p, const std::string& keyName,
 std::string ServiceKeyNameOf(platform::Platform& p, const std::string& displayName);
 
 // The button operations on one row: the row takes the new state on success and keeps the
-// old one on failure. Rows that were not read completely are left alone (false).
-bool StartServiceRow(platform::Platform& p, ServiceRow& row);
-bool StopServiceRow(platform::Platform& p, ServiceRow& row);
+// old one on failure. Rows that were not read completely are left alone (false). When the
+// manager refused the request, `why` (when given) receives its reason; it is left as it was
+// for a row left alone and for a service that did not reach the state in time.
+bool StartServiceRow(platform::Platform& p, ServiceRow& row, platform::SystemError* why = nullptr);
+bool StopServiceRow(platform::Platform& p, ServiceRow& row, platform::SystemError* why = nullptr);
 // Stop, then start; a failed stop does not prevent the start. The result is the start's.
 bool RestartServiceRow(platform::Platform& p, ServiceRow& row);
-bool SetStartTypeRow(platform::Platform& p, ServiceRow& row, platform::StartType type);
+bool SetStartTypeRow(platform::Platform& p, ServiceRow& row, platform::StartType type,
+                     platform::SystemError* why = nullptr);
 
 // Stops the first row's service whose image path begins with `pathPrefix` (ignoring case),
 // letting pending messages through before each row; on success that row is Stopped. A

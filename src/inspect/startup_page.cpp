@@ -14,26 +14,34 @@ void StartupPage::Refresh() {
   if (!regBase) return;
   common::ReportSink& report = views_.report;
   if (regBase->count && report.Writing()) report.WriteLine("Startup files:");
-  remedy::WalkRegBase(p_.registry, *regBase, [&](const remedy::RegBaseValue& v) {
-    views_.list.AddRow(entries_.size(), v.name, {v.data});
-    entries_.push_back(StartupF{v.root, v.keyPath, v.name, v.data});
-    if (!report.Writing()) return;
-    report.WriteLine(std::string(platform::RegRootName(v.root)) + "\\" + v.keyPath + "\\" + v.name);
-    report.WriteLine("[" + v.data + "]");
-  });
+  // Read access only: the keys a standard user cannot change are listed all the same.
+  remedy::WalkRegBase(
+      p_.registry, *regBase,
+      [&](const remedy::RegBaseValue& v) {
+        views_.list.AddRow(entries_.size(), v.name, {v.data});
+        entries_.push_back(StartupF{v.root, v.keyPath, v.name, v.data});
+        if (!report.Writing()) return;
+        report.WriteLine(std::string(platform::RegRootName(v.root)) + "\\" + v.keyPath + "\\" + v.name);
+        report.WriteLine("[" + v.data + "]");
+      },
+      platform::RegAccess::Read);
 }
 
 bool StartupPage::DeleteValue(const StartupF& entry) {
   platform::RegistryObject reg(p_.registry);
   reg.SetRootKey(entry.RootKey);
-  if (!reg.OpenKey(entry.Key, true)) {
-    views_.prompts.Tell({PromptKind::Error, Msg::KeyValue,
-                         catalog_.Text(Msg::KeyValue) + entry.Name + catalog_.Text(Msg::DoesNotExist)});
-    return false;
+  // Whether there is anything to delete is read first; write access is asked for the
+  // deletion alone, so that a key the user may only read says why it stays.
+  if (!reg.OpenKey(entry.Key, false, platform::RegAccess::Read)) {
+    if (reg.LastError().code == platform::kErrorFileNotFound) return true;  // already gone
+  } else if (!reg.ValueExists(entry.Name)) {
+    return true;
   }
-  if (reg.ValueExists(entry.Name) && !reg.DeleteValue(entry.Name)) {
+  if (!reg.OpenKey(entry.Key, false, platform::RegAccess::Write) || !reg.DeleteValue(entry.Name)) {
+    if (reg.LastError().code == platform::kErrorFileNotFound) return true;  // gone meanwhile
     views_.prompts.Tell({PromptKind::Error, Msg::CannotDeleteValue,
-                         catalog_.Text(Msg::CannotDeleteValue) + entry.Name + "\r" + entry.Value});
+                         catalog_.Text(Msg::CannotDeleteValue) + entry.Name + "\r" + entry.Value +
+                             "\r" + platform::DescribeError(reg.LastError())});
     return false;
   }
   return true;

@@ -57,7 +57,8 @@ std::string DerivedProgramPath(const std::string& command) {
 
 std::vector<StartupRegEntry> LoadFromReg(platform::Registry& registry, const std::string& code) {
   std::vector<StartupRegEntry> entries;
-  auto key = registry.OpenKey(RootOfCode(code), KeyOfCode(code), platform::RegAccess::All);
+  // Listing reads only: a standard user reads the machine-wide keys but cannot change them.
+  auto key = registry.OpenKey(RootOfCode(code), KeyOfCode(code), platform::RegAccess::Read);
   if (!key) return entries;
   for (const std::string& name : key->ListValueNames()) {
     auto value = key->ReadValue(name);
@@ -86,7 +87,7 @@ std::vector<StartupFolderEntry> LoadFromDir(platform::Platform p, const std::str
   std::vector<StartupFolderEntry> entries;
   platform::RegistryObject reg(p.registry);
   reg.SetRootKey(RootOfCode(code));
-  if (!reg.OpenKey(kShellFolders, false)) return entries;
+  if (!reg.OpenKey(kShellFolders, false, platform::RegAccess::Read)) return entries;
   const std::string folder =
       reg.ReadString(code == "CU" ? "Startup" : "Common Startup").value_or("");
   reg.CloseKey();
@@ -116,7 +117,11 @@ std::vector<StartupFolderEntry> LoadAllFromDirs(platform::Platform p) {
 }
 
 ChangeResult ChangeReg(platform::Registry& registry, const StartupRegEntry& entry, bool ticked,
-                       bool remove) {
+                       bool remove, platform::SystemError* why) {
+  auto failed = [&](const platform::SystemError& error) {
+    if (why) *why = error;
+    return ChangeResult::Failed;
+  };
   const platform::RegRoot root = RootOfCode(entry.code);
   const std::string current = PairKey(entry.code, !entry.enabled);
   {
@@ -128,7 +133,7 @@ ChangeResult ChangeReg(platform::Registry& registry, const StartupRegEntry& entr
   const std::string target = PairKey(entry.code, !ticked);
   const std::string source = PairKey(entry.code, ticked);
   auto targetKey = registry.CreateKey(root, target);
-  if (!targetKey) return ChangeResult::Failed;
+  if (!targetKey) return failed(registry.LastError());
   if (remove) {
     targetKey->DeleteValue(entry.name);
   } else {
@@ -139,10 +144,10 @@ ChangeResult ChangeReg(platform::Registry& registry, const StartupRegEntry& entr
       if (old && old->type == platform::RegType::ExpandString) type = old->type;
     }
     if (!targetKey->WriteValue(entry.name, platform::RegValue::FromString(entry.command, type)))
-      return ChangeResult::Failed;
+      return failed(targetKey->LastError());
   }
   targetKey.reset();
-  if (auto sourceKey = registry.OpenKey(root, source, platform::RegAccess::All))
+  if (auto sourceKey = registry.OpenKey(root, source, platform::RegAccess::Write))
     sourceKey->DeleteValue(entry.name);
   return ChangeResult::Done;
 }

@@ -65,9 +65,9 @@ enum class ChangeResult {
 // Moves the entry's value between the live key and its "_Bak" twin (`ticked`: into the
 // live key), or with `remove` deletes it from both. The entry is the row as listed: its
 // code names the pair, `enabled` the key the value lives in. The value leaves its old key
-// only once the new key holds it.
+// only once the new key holds it. On Failed, `why` (when given) receives the system's reason.
 ChangeResult ChangeReg(platform::Registry& registry, const StartupRegEntry& entry, bool ticked,
-                       bool remove);
+                       bool remove, platform::SystemError* why = nullptr);
 
 // What a click on a registry row's check box asks for, from its check state and the
 // enabled marker (whether the value currently lives in the live key).

@@ -53,6 +53,7 @@ std::optional<uint32_t> RegValue::AsDword() const {
 bool RegistryObject::OpenKey(const std::string& path, bool canCreate, RegAccess access) {
   key_.reset();
   key_ = canCreate ? registry_.CreateKey(root_, path) : registry_.OpenKey(root_, path, access);
+  error_ = key_ ? SystemError{} : registry_.LastError();
   return key_ != nullptr;
 }
 
@@ -98,11 +99,17 @@ bool RegistryObject::WriteInteger(const std::string& name, uint32_t value) {
 }
 
 bool RegistryObject::WriteValue(const std::string& name, const RegValue& value) {
-  return key_ && key_->WriteValue(name, value);
+  if (!key_) return false;
+  const bool written = key_->WriteValue(name, value);
+  error_ = written ? SystemError{} : key_->LastError();
+  return written;
 }
 
 bool RegistryObject::DeleteValue(const std::string& name) {
-  return key_ && key_->DeleteValue(name);
+  if (!key_) return false;
+  const bool deleted = key_->DeleteValue(name);
+  error_ = deleted ? SystemError{} : key_->LastError();
+  return deleted;
 }
 
 }  // namespace morvanta::platform

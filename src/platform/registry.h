@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system_error.h"
 #include "platform/types.h"
 
 namespace morvanta::platform {
@@ -45,6 +46,8 @@ class RegistryKey {
   virtual bool WriteValue(const std::string& name, const RegValue& value) = 0;
   virtual bool DeleteValue(const std::string& name) = 0;
   virtual bool Flush() = 0;
+  // Why the last write or delete on this key failed; nothing failed after a success.
+  virtual SystemError LastError() const = 0;
 };
 
 class Registry {
@@ -57,6 +60,9 @@ class Registry {
   virtual std::unique_ptr<RegistryKey> CreateKey(RegRoot root, const std::string& path) = 0;
   // Deletes a key and everything below it.
   virtual bool DeleteKeyTree(RegRoot root, const std::string& path) = 0;
+  // Why the last open, create or delete failed (a key that is not there: file not found;
+  // one that does not give the access asked for: access denied); nothing after a success.
+  virtual SystemError LastError() const = 0;
 };
 
 // The registry object the windows and routines use: a current root (HKEY_CURRENT_USER at
@@ -86,11 +92,14 @@ class RegistryObject {
   bool WriteInteger(const std::string& name, uint32_t value);
   bool WriteValue(const std::string& name, const RegValue& value);
   bool DeleteValue(const std::string& name);
+  // Why the last open, write or delete through this object failed.
+  const SystemError& LastError() const { return error_; }
 
  private:
   Registry& registry_;
   RegRoot root_ = RegRoot::CurrentUser;
   std::unique_ptr<RegistryKey> key_;
+  SystemError error_;
 };
 
 }  // namespace morvanta::platform

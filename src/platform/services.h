@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/system_error.h"
+
 namespace morvanta::platform {
 
 enum class ServiceState : uint32_t {
@@ -71,6 +73,9 @@ class Services {
   // Registering and removing an own-process service: for the tests and the tools.
   virtual bool Create(const NewService& service) = 0;
   virtual bool Delete(const std::string& keyName) = 0;
+  // Why the last start, stop, start-type change, creation or deletion failed (access
+  // denied for a user without the rights, say); nothing after a success. Queries leave it.
+  virtual SystemError LastError() const = 0;
 };
 
 }  // namespace morvanta::platform

@@ -63,6 +63,10 @@ class SystemInfo {
   // without them the program's folder under Program Files, machine-wide startup values,
   // services and system folders cannot be changed.
   virtual bool HasAdministratorRights() = 0;
+  // Replaces each "%NAME%" whose variable the process's environment defines (names without
+  // regard to case) by its value, as the system expands a REG_EXPAND_SZ value or a
+  // service's image path; any other "%" text stays as it is.
+  virtual std::string ExpandEnvironment(const std::string& text) = 0;
 };
 
 }  // namespace morvanta::platform

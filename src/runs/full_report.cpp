@@ -12,6 +12,7 @@
 #include "inspect/startup_programs.h"
 #include "morvanta_version.h"
 #include "remedy/regbase_file.h"
+#include "report/report_text.h"
 #include "runs/quick_scan.h"
 #include "scan/path_tokens.h"
 #include "update/update_list.h"
@@ -56,7 +57,8 @@ bool ReportFile::Create(const std::string& path) {
 
 void ReportFile::WriteLine(const std::string& line) {
   if (!writing_ || !file_) return;
-  const std::string text = line + "\r\n";
+  // A value's CR LF written raw would start a line that looks like the report's own.
+  const std::string text = report::EscapeControls(line) + "\r\n";
   if (!file_->Write(text.data(), text.size())) failed_ = true;
 }
 

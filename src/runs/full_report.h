@@ -30,7 +30,8 @@ struct ReportSections {
   bool infectedFiles = true;  // "Infected files.": a quick scan in report mode
 };
 
-// The report file while it is written: one open file, every line ending with CR LF. It is
+// The report file while it is written: one open file, every line ending with CR LF and no
+// control character inside a line (each is written out, as "\r" or "\x01"). It is
 // `Writing` from a successful Create until Stop or Close; a failed write is remembered.
 class ReportFile : public common::ReportSink {
  public:

@@ -124,47 +124,63 @@ std::string TrimTrailingBlanksAndDots(std::string text) {
   return text;
 }
 
+// The older resolution: "%systemroot%"-style names, quotes, a bare name in the system or
+// Windows folder, and arguments dropped one character at a time.
+std::string ResolveVariablesAndArguments(platform::Platform& platform, const std::string& text) {
+  // Every round drops one character; a round's expansion may add some (removing a quote
+  // can form a variable), but only so often: a folder whose own name holds variable text
+  // could otherwise grow the text for ever. The budget ends such a text, and no other.
+  constexpr size_t kLongest = 32768;
+  size_t rounds = 2 * text.size() + 64;
+  std::string current = text;
+  while (rounds-- > 0) {
+    std::string t = ResolveOnce(platform, current);
+    if (t.size() > text.size() + kLongest) return "";  // grown for ever
+
+    // A longer text names no file the program's file calls can open: no test for it.
+    if (CouldNameAFile(t)) {
+      const std::string inSystem = SystemFolder(platform) + "\\" + t;
+      if (IsFilePresent(platform.files, inSystem)) t = inSystem;
+      const std::string inWindows = WindowsFolder(platform) + "\\" + t;
+      if (IsFilePresent(platform.files, inWindows)) t = inWindows;
+      if (IsFilePresent(platform.files, t)) return TrimTrailingBlanksAndDots(t);
+    }
+
+    size_t drive = t.find(":\\");
+    if (drive == std::string::npos) return "";
+    std::string cut = t.substr(drive == 0 ? 0 : drive - 1);
+    if (CouldNameAFile(cut) && IsFilePresent(platform.files, cut))
+      return TrimTrailingBlanksAndDots(cut);
+    // Dropping one character at a time from a text too long for a path, or whose last
+    // part is too long for a name, tests nothing until it is short enough; without "%" no
+    // variable can form on the way (the rounds would change nothing else), so go there at
+    // once.
+    if (cut.find('%') == std::string::npos) {
+      if (cut.size() > kLongestPath + 1) cut.resize(kLongestPath + 1);
+      const size_t nameStart = cut.find_last_of('\\') + 1;
+      if (cut.size() - nameStart > kLongestName + 1) cut.resize(nameStart + kLongestName + 1);
+    }
+    DropLastCharacter(cut);
+    current = cut;
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string ResolveCommandPath(platform::Platform& platform, const std::string& text) {
   try {
-    // Every round drops one character; a round's expansion may add some (removing a quote
-    // can form a variable), but only so often: a folder whose own name holds variable text
-    // could otherwise grow the text for ever. The budget ends such a text, and no other.
-    constexpr size_t kLongest = 32768;
-    size_t rounds = 2 * text.size() + 64;
-    std::string current = text;
-    while (rounds-- > 0) {
-      std::string t = ResolveOnce(platform, current);
-      if (t.size() > text.size() + kLongest) return "";  // grown for ever
-
-      // A longer text names no file the program's file calls can open: no test for it.
-      if (CouldNameAFile(t)) {
-        const std::string inSystem = SystemFolder(platform) + "\\" + t;
-        if (IsFilePresent(platform.files, inSystem)) t = inSystem;
-        const std::string inWindows = WindowsFolder(platform) + "\\" + t;
-        if (IsFilePresent(platform.files, inWindows)) t = inWindows;
-        if (IsFilePresent(platform.files, t)) return TrimTrailingBlanksAndDots(t);
+    // The forms Windows itself writes ("%SystemRoot%\system32\x.exe", "%ProgramFiles%\...",
+    // "%APPDATA%\...") mean what the environment says; the older names of this program
+    // ("%systemroot%" for the system folder) are tried when those name no file.
+    if (text.find('%') != std::string::npos) {
+      const std::string expanded = platform.system.ExpandEnvironment(text);
+      if (expanded != text) {
+        std::string found = ResolveVariablesAndArguments(platform, expanded);
+        if (!found.empty()) return found;
       }
-
-      size_t drive = t.find(":\\");
-      if (drive == std::string::npos) return "";
-      std::string cut = t.substr(drive == 0 ? 0 : drive - 1);
-      if (CouldNameAFile(cut) && IsFilePresent(platform.files, cut))
-        return TrimTrailingBlanksAndDots(cut);
-      // Dropping one character at a time from a text too long for a path, or whose last
-      // part is too long for a name, tests nothing until it is short enough; without "%" no
-      // variable can form on the way (the rounds would change nothing else), so go there at
-      // once.
-      if (cut.find('%') == std::string::npos) {
-        if (cut.size() > kLongestPath + 1) cut.resize(kLongestPath + 1);
-        const size_t nameStart = cut.find_last_of('\\') + 1;
-        if (cut.size() - nameStart > kLongestName + 1) cut.resize(nameStart + kLongestName + 1);
-      }
-      DropLastCharacter(cut);
-      current = cut;
     }
-    return "";
+    return ResolveVariablesAndArguments(platform, text);
   } catch (const std::exception&) {
     return "";
   }

@@ -30,8 +30,10 @@ std::string ExpandPathTokens(FolderCache& folders, const std::string& text);
 // and holds more than 10 bytes. False on any error.
 bool IsFilePresent(platform::Files& files, const std::string& path);
 
-// The path of an existing file named by a command line or a path with "%systemroot%",
-// "%systemdir%" (both the system folder), "%windir%" or "%winroot%" (the Windows folder):
+// The path of an existing file named by a command line or a path with variables: first
+// with the environment's variables expanded as the system expands them, then (when that
+// names no file) with "%systemroot%", "%systemdir%" (both the system folder), "%windir%"
+// or "%winroot%" (the Windows folder):
 // lower-cased, quotes removed, a bare name looked up in the system folder and then in the
 // Windows folder, and arguments after a "X:\" path dropped one character at a time until an
 // existing file remains. Empty when nothing is found.

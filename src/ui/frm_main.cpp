@@ -335,15 +335,30 @@ void TfrmMain::RunServiceStep(int item, int cell,
   ::SetCursor(cursor);
 }
 
+void TfrmMain::TellServiceRefusal(const std::string& what, const inspect::ServiceRow& row,
+                                  const platform::SystemError& why) {
+  // A user without the rights for the service learns why its state stayed; the other
+  // refusals (a stop of a stopped service on a restart) say nothing, as before.
+  if (why.code != platform::kErrorAccessDenied) return;
+  prompts_.Tell({common::PromptKind::Error, common::Msg::None,
+                 "Cannot " + what + " [" + row.displayName + "]!\r\n" + platform::DescribeError(why)});
+}
+
 void TfrmMain::cmdServiceStartClick() {
   RunServiceStep(ListView2.SelectedIndex(), 1, [this](inspect::ServiceRow& row) {
-    return inspect::StartServiceRow(P(), row);
+    platform::SystemError why;
+    const bool started = inspect::StartServiceRow(P(), row, &why);
+    TellServiceRefusal("start", row, why);
+    return started;
   });
 }
 
 void TfrmMain::cmdServiceStopClick() {
   RunServiceStep(ListView2.SelectedIndex(), 1, [this](inspect::ServiceRow& row) {
-    return inspect::StopServiceRow(P(), row);
+    platform::SystemError why;
+    const bool stopped = inspect::StopServiceRow(P(), row, &why);
+    TellServiceRefusal("stop", row, why);
+    return stopped;
   });
 }
 
@@ -366,7 +381,10 @@ void TfrmMain::cmdServiceChangeStartupModeClick() {
 
 void TfrmMain::mnuServiceStartupTypeClick(platform::StartType type) {
   RunServiceStep(ListView2.SelectedIndex(), 2, [this, type](inspect::ServiceRow& row) {
-    return inspect::SetStartTypeRow(P(), row, type);
+    platform::SystemError why;
+    const bool changed = inspect::SetStartTypeRow(P(), row, type, &why);
+    TellServiceRefusal("change the start type of", row, why);
+    return changed;
   });
 }
 
@@ -414,11 +432,18 @@ void TfrmMain::DelKBf() {
   const int item = ListView3.SelectedIndex();
   if (item < 0 || filters.notice || item >= static_cast<int>(filters.rows.size())) return;
   inspect::KeyboardFilterListing listing = filters;
+  const std::string name = filters.rows[static_cast<size_t>(item)].name;
+  platform::SystemError why;
   const auto removal =
-      inspect::RemoveKeyboardFilter(P(), filters.rows[static_cast<size_t>(item)], prompts_, listing);
+      inspect::RemoveKeyboardFilter(P(), filters.rows[static_cast<size_t>(item)], prompts_, listing, &why);
   if (removal == inspect::FilterRemoval::ClassDriver)
     prompts_.Tell({common::PromptKind::Information, common::Msg::None,
                    "The keyboard class driver is needed by the keyboard and is never removed."});
+  // Without the rights for the keyboard class key the user learns why nothing changed.
+  if ((removal == inspect::FilterRemoval::NoAccess || removal == inspect::FilterRemoval::NotRemoved) &&
+      why.code == platform::kErrorAccessDenied)
+    prompts_.Tell({common::PromptKind::Error, common::Msg::None,
+                   "Cannot disable [" + name + "]!\r\n" + platform::DescribeError(why)});
   ScanKeyboardFilterDriver();
 }
 

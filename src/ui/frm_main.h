@@ -132,6 +132,9 @@ class TfrmMain : public Window {
   inspect::StartupRegEntry* RegistryEntryOf(int row);
   // Blanks the cell, runs the operation with the list disabled, shows its outcome.
   void RunServiceStep(int item, int cell, const std::function<bool(inspect::ServiceRow&)>& op);
+  // Tells the manager's reason for a refused start, stop or start-type change.
+  void TellServiceRefusal(const std::string& what, const inspect::ServiceRow& row,
+                          const platform::SystemError& why);
   void SetServiceCells(int item, const inspect::ServiceRow& row);
   void IniMouseUp(const std::string& fileName, ListView& list, inspect::IniListing& rows, int row);
   // Sets a check box from the program, which is no user's change.

@@ -80,7 +80,8 @@ bool TfrmMain::ChangeReg(int row, bool remove) {
   inspect::StartupRegEntry* entry = RegistryEntryOf(row);
   if (!entry) return false;
   const bool ticked = ListView1.IsChecked(row);
-  switch (inspect::ChangeReg(P().registry, *entry, ticked, remove)) {
+  platform::SystemError why;
+  switch (inspect::ChangeReg(P().registry, *entry, ticked, remove, &why)) {
     case inspect::ChangeResult::Done:
       break;
     case inspect::ChangeResult::Stale:
@@ -89,8 +90,10 @@ bool TfrmMain::ChangeReg(int row, bool remove) {
       return false;
     case inspect::ChangeResult::Failed:
       if (!remove) SetCheckQuietly(ListView1, row, entry->enabled);
+      // The system's reason tells a user without the rights for the key why.
       prompts_.Tell({common::PromptKind::Error, common::Msg::None,
-                     "Cannot move [" + entry->name + "] between the startup keys!"});
+                     "Cannot move [" + entry->name + "] between the startup keys!\r\n" +
+                         platform::DescribeError(why)});
       return false;
   }
   if (!remove) return true;

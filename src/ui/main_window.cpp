@@ -496,15 +496,21 @@ void TForm1::RunServiceAction(ServiceAction action) {
     ::EnableWindow(ListView2.Handle(), FALSE);
     ::UpdateWindow(ListView2.Handle());
     platform::Platform& p = session_.Platform();
+    platform::SystemError why;
     if (start)
-      inspect::StartServiceRow(p, *row);
+      inspect::StartServiceRow(p, *row, &why);
     else
-      inspect::StopServiceRow(p, *row);
+      inspect::StopServiceRow(p, *row, &why);
     // The row holds its new state on success and its old one on failure.
     ListView2.SetSubItemText(item, 2, StatusText(*row));
     ::EnableWindow(ListView2.Handle(), TRUE);
     ::SetFocus(ListView2.Handle());
     ::SetCursor(cursor);
+    // Without the rights for the service the user learns why its state stayed.
+    if (why.code == platform::kErrorAccessDenied)
+      prompts_.Tell({common::PromptKind::Error, common::Msg::None,
+                     std::string(start ? "Cannot start [" : "Cannot stop [") + row->displayName +
+                         "]!\r\n" + platform::DescribeError(why)});
   };
   if (action != ServiceAction::Start) step(false);
   if (action != ServiceAction::Stop) step(true);

@@ -2,6 +2,7 @@
 // planted in its system folder and Temp.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,6 +76,68 @@ TEST_P(CliScanOnMachine, AFullFixRemovesACopyOnlyWhenTheDatabaseNamesItsDigest) 
           << out.str();
     }
   }
+}
+
+MORVANTA_CONTRACT_SUITE(CliAutorunsOnMachine);
+
+// A standard user's `autoruns`: HKLM's Run key and Shell Folders may be read but not
+// changed, and their value and Startup-folder entry are listed all the same.
+TEST_P(CliAutorunsOnMachine, KeysReadableButNotWritableAreListed) {
+  auto p = P();
+  using platform::RegRoot;
+  const std::string run = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  const std::string shellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+  ASSERT_TRUE(p.files.WriteAll(M().ScratchPath("RegBase.rgk"), "1\r\n2\r\n" + run + "\r\nRun\r\n"));
+  const std::string program = M().ScratchPath("mvautoruns.exe");
+  ASSERT_TRUE(p.files.WriteAll(program, "MZ started for every user"));
+  const std::string name = "MorvantaAutoruns" + M().Tag();
+  const std::string startup = M().ScratchPath("All Startup");
+  ASSERT_TRUE(p.files.CreateDirectory(startup));
+  ASSERT_TRUE(p.shell.CreateShortcut(startup + "\\mvautoruns.lnk", program));
+
+  // What the test changes in the machine's keys goes again, after the keys' access is back.
+  struct Restored {
+    testing::Machine& m;
+    platform::Registry& registry;
+    std::string run, name, shellFolders;
+    std::optional<platform::RegValue> commonStartup;
+    bool hadFolders = false;
+    ~Restored() {
+      m.RestoreKeyAccess(RegRoot::LocalMachine, run);
+      m.RestoreKeyAccess(RegRoot::LocalMachine, shellFolders);
+      if (auto key = registry.OpenKey(RegRoot::LocalMachine, run)) key->DeleteValue(name);
+      if (!hadFolders) {
+        registry.DeleteKeyTree(RegRoot::LocalMachine, shellFolders);
+      } else if (auto key = registry.OpenKey(RegRoot::LocalMachine, shellFolders)) {
+        if (commonStartup)
+          key->WriteValue("Common Startup", *commonStartup);
+        else
+          key->DeleteValue("Common Startup");
+      }
+    }
+  } restored{M(), p.registry, run, name, shellFolders, std::nullopt, false};
+  if (auto key = p.registry.OpenKey(RegRoot::LocalMachine, shellFolders, platform::RegAccess::Read)) {
+    restored.hadFolders = true;
+    restored.commonStartup = key->ReadValue("Common Startup");
+  }
+  ASSERT_TRUE(p.registry.CreateKey(RegRoot::LocalMachine, run)
+                  ->WriteValue(name, platform::RegValue::FromString(program + " /all")));
+  ASSERT_TRUE(p.registry.CreateKey(RegRoot::LocalMachine, shellFolders)
+                  ->WriteValue("Common Startup", platform::RegValue::FromString(startup)));
+  ASSERT_TRUE(M().MakeKeyReadOnly(RegRoot::LocalMachine, run));
+  ASSERT_TRUE(M().MakeKeyReadOnly(RegRoot::LocalMachine, shellFolders));
+
+  app::Session session(p, M().Scratch() + "\\");
+  std::ostringstream out, err;
+  EXPECT_EQ(cli::Run(session, {"autoruns"}, out, err), kClean) << err.str();
+  const std::string digest = scan::ReadFileDigest(p.files, program).value_or("<none>");
+  const std::string text = platform::FoldCase(out.str());
+  const std::string lm = "HKEY_LOCAL_MACHINE\\" + run + "\\";
+  EXPECT_NE(text.find(platform::FoldCase("\nRegStartup," + program + " /all,25," + lm + "," + digest + "\n")),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(text.find(platform::FoldCase("\nStartup," + program + ",25,," + digest + "\n")), std::string::npos)
+      << out.str();
 }
 
 }  // namespace

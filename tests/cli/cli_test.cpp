@@ -608,5 +608,41 @@ TEST_F(CliReport, AutorunsPrintsTheRowsAsCsv) {
   EXPECT_EQ(CsvField("say \"hi\", twice"), "\"say \"\"hi\"\", twice\"");
 }
 
+// The forms Windows writes are sized and hashed by the file they name, and a value's line
+// breaks stay in its quoted field byte for byte; the machine-wide key the user may only
+// read is listed all the same.
+TEST_F(CliReport, AutorunsSizesWhatTheValuesNameAndKeepsTheirBytes) {
+  const std::string run = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  fake.files.PutFile(session.ProgramFile("RegBase.rgk"),
+                     "2\r\n1\r\n" + run + "\r\nRun\r\n2\r\n" + run + "\r\nRun\r\n");
+  fake.files.PutFile("C:\\windows\\system32\\notepad.exe", "MZ notepad!");
+  fake.files.PutFile("C:\\Program Files\\My App\\x.exe", "MZ my app");
+  auto key = fake.registry.CreateKey(platform::RegRoot::LocalMachine, run);
+  key->WriteValue("pad", platform::RegValue::FromString("%SystemRoot%\\system32\\notepad.exe",
+                                                        platform::RegType::ExpandString));
+  key->WriteValue("app", platform::RegValue::FromString("%ProgramFiles%\\My App\\x.exe -x"));
+  const std::string forged = "c:\\x.exe\r\nRegStartup,c:\\av.exe";
+  key->WriteValue("forged", platform::RegValue::FromString(forged));
+  fake.registry.DenyWrite(platform::RegRoot::LocalMachine, run);
+
+  EXPECT_EQ(Cli({"autoruns"}), kClean) << err.str();
+  const std::string text = out.str();
+  const std::string lm = "HKEY_LOCAL_MACHINE\\" + run + "\\";
+  EXPECT_NE(text.find("\nRegStartup,%SystemRoot%\\system32\\notepad.exe,11," + lm + ","), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\nRegStartup,%ProgramFiles%\\My App\\x.exe -x,9," + lm + ","), std::string::npos)
+      << text;
+  // Both digests are there: 32 characters after the key.
+  for (const char* data : {"notepad.exe,11,", "x.exe -x,9,"}) {
+    const size_t at = text.find(data);
+    ASSERT_NE(at, std::string::npos) << data;
+    const size_t end = text.find('\n', at);
+    const std::string line = text.substr(at, end - at);
+    EXPECT_EQ(line.size() - (line.rfind(',') + 1), 32u) << line;
+  }
+  EXPECT_NE(text.find("\nRegStartup,\"" + forged + "\",0," + lm + ",\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\r\r\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace morvanta::cli

@@ -211,8 +211,11 @@ TEST_F(KeyboardFilterTest, NoWriteAccessAsksNothing) {
   fake.registry.DenyWrite(RegRoot::LocalMachine, kKeyboardClassKey);
   auto listing = ListKeyboardFilters(p);
   prompts.Answer({true});
-  EXPECT_EQ(RemoveKeyboardFilter(p, listing.rows[1], prompts, listing), FilterRemoval::NoAccess);
+  platform::SystemError why;
+  EXPECT_EQ(RemoveKeyboardFilter(p, listing.rows[1], prompts, listing, &why), FilterRemoval::NoAccess);
   EXPECT_TRUE(prompts.shown.empty());
+  EXPECT_EQ(why.code, platform::kErrorAccessDenied);  // the reason the window shows
+  EXPECT_EQ(platform::DescribeError(why), "Access is denied. (error 5)");
   EXPECT_EQ(Value()->data, RegValue::FromMultiString({"kbdclass", "spy"}).data);
 }
 

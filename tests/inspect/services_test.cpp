@@ -2,6 +2,8 @@
 // poll loop and its bound, start types, stop by image path and the button states.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "inspect/services.h"
 #include "page_test_util.h"
 #include "platform/fake/fake_platform.h"
@@ -317,6 +319,40 @@ TEST_F(ServicesTest, RowOperationsShowOldTextOnFailure) {
   fake.services.SetManagerAvailable(false);
   EXPECT_FALSE(SetStartTypeRow(p, other, StartType::Disabled));
   EXPECT_EQ(other.startType, StartType::Manual);
+}
+
+// A service the user may not change: each step fails with the manager's reason, which the
+// window shows, and the row keeps its state; a stuck stop gives no reason.
+TEST_F(ServicesTest, RefusedRowOperationsGiveTheManagersReason) {
+  Add("Locked", "Locked", "C:\\locked.exe", "C:\\locked.exe");
+  ServiceRow row = Row("Locked", "C:\\locked.exe", ServiceRunState::Stopped, StartType::Manual, "Locked");
+  fake.services.DenyChanges("Locked");
+  const struct {
+    const char* what;
+    std::function<bool(platform::SystemError*)> step;
+  } steps[] = {
+      {"start", [&](platform::SystemError* why) { return StartServiceRow(p, row, why); }},
+      {"stop", [&](platform::SystemError* why) { return StopServiceRow(p, row, why); }},
+      {"start type",
+       [&](platform::SystemError* why) { return SetStartTypeRow(p, row, StartType::Disabled, why); }},
+  };
+  for (const auto& s : steps) {
+    platform::SystemError why;
+    EXPECT_FALSE(s.step(&why)) << s.what;
+    EXPECT_EQ(why.code, platform::kErrorAccessDenied) << s.what;
+    EXPECT_EQ(platform::DescribeError(why), "Access is denied. (error 5)") << s.what;
+  }
+  EXPECT_EQ(row.state, ServiceRunState::Stopped);
+  EXPECT_EQ(row.startType, StartType::Manual);
+
+  // A stop that never ends was accepted: no reason to give.
+  Add("Stuck", "Stuck", "C:\\stuck.exe", "C:\\stuck.exe");
+  ServiceRow stuck = Row("Stuck", "C:\\stuck.exe", ServiceRunState::Stopped, StartType::Manual, "Stuck");
+  ASSERT_TRUE(StartServiceRow(p, stuck));
+  fake.services.SetPendingPhase("Stuck", 1000000, 0, 0);
+  platform::SystemError why;
+  EXPECT_FALSE(StopServiceRow(p, stuck, &why));
+  EXPECT_FALSE(why.Failed());
 }
 
 TEST_F(ServicesTest, KeyNameOfDisplayName) {

@@ -2,6 +2,8 @@
 // values with its answers and messages, and the report section.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "inspect/startup_page.h"
 #include "page_test_util.h"
 #include "platform/fake/fake_platform.h"
@@ -144,13 +146,32 @@ TEST_F(StartupPageTest, ErrorsForAKeyThatDoesNotOpenAndAValueThatStays) {
   Tick(3);  // sound under HKLM
   m_.registry.DenyWrite(RegRoot::CurrentUser, kCuRun);
   page_.DeleteValues();
-  // The failure is reported, and no success is claimed for the run.
+  // The failure is reported with the system's reason, and no success is claimed for the run.
   ASSERT_EQ(prompts_.shown.size(), 2u);
-  EXPECT_EQ(prompts_.shown[1].text, "Key value agent does not exists!");
+  EXPECT_EQ(prompts_.shown[1].text,
+            "Cannot delete value agent\rc:\\agent.exe /tray\rAccess is denied. (error 5)");
   EXPECT_EQ(prompts_.shown[1].kind, PromptKind::Error);
   EXPECT_EQ(prompts_.CountOf(Msg::ValuesDeleted), 0u);
   EXPECT_TRUE(Has(RegRoot::CurrentUser, kCuRun, "agent"));
   EXPECT_FALSE(Has(RegRoot::LocalMachine, kLmRun, "sound"));
+}
+
+// A key the user may read but not change: its values are listed (and reported) all the
+// same; deleting one says why it stays, with the system's reason.
+TEST_F(StartupPageTest, AKeyReadableButNotWritableIsListedAndSaysWhyAValueStays) {
+  m_.registry.DenyWrite(RegRoot::LocalMachine, kLmRun);
+  report_.writing = true;
+  page_.Refresh();
+  EXPECT_EQ(list_.Captions(), (std::vector<std::string>{"agent", "twin", "twin", "sound"}));
+  const std::string lm = std::string("HKEY_LOCAL_MACHINE\\") + kLmRun + "\\";
+  EXPECT_NE(std::find(report_.lines.begin(), report_.lines.end(), lm + "sound"), report_.lines.end());
+  report_.writing = false;
+  Tick(3);
+  page_.DeleteValues();
+  ASSERT_EQ(prompts_.shown.size(), 2u);
+  EXPECT_EQ(prompts_.shown[1].text, "Cannot delete value sound\rc:\\snd.exe\rAccess is denied. (error 5)");
+  EXPECT_EQ(prompts_.CountOf(Msg::ValuesDeleted), 0u);
+  EXPECT_TRUE(Has(RegRoot::LocalMachine, kLmRun, "sound"));
 }
 
 TEST_F(StartupPageTest, AValueAlreadyGoneIsNoError) {

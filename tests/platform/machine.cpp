@@ -73,6 +73,18 @@ class FakeMachine : public Machine {
     if (!value || value->type != platform::RegType::String) return std::nullopt;
     return value->AsText();
   }
+  bool MakeKeyReadOnly(platform::RegRoot root, const std::string& path) override {
+    if (!fake_.registry.OpenKey(root, path, platform::RegAccess::Read)) return false;
+    fake_.registry.DenyWrite(root, path);
+    return true;
+  }
+  bool RestoreKeyAccess(platform::RegRoot root, const std::string& path) override {
+    fake_.registry.AllowWrite(root, path);
+    return true;
+  }
+  void SetEnvironmentValue(const std::string& name, const std::string& value) override {
+    fake_.system.SetEnvironmentValue(name, value);
+  }
 
  private:
   platform::fake::FakePlatform fake_;

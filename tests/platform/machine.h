@@ -56,6 +56,14 @@ class Machine {
   // the platform's own registry code.
   virtual std::optional<std::string> StoredText(const std::string& keyPath,
                                                 const std::string& valueName) = 0;
+  // Lets everyone read an existing key but no one change it (a DACL granting read access
+  // alone, on the real system), as a standard user meets the machine-wide keys; false when
+  // the machine cannot. The machine gives the key its own access back when it goes.
+  virtual bool MakeKeyReadOnly(platform::RegRoot root, const std::string& path) = 0;
+  // Gives such a key its access back at once.
+  virtual bool RestoreKeyAccess(platform::RegRoot root, const std::string& path) = 0;
+  // Sets a variable of this process's environment; an empty value removes it.
+  virtual void SetEnvironmentValue(const std::string& name, const std::string& value) = 0;
 
   // An empty folder of this test's own, without a trailing backslash.
   const std::string& Scratch() const { return scratch_; }

@@ -12,6 +12,7 @@
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win_api.h"
 
+#include <sddl.h>
 #include <winioctl.h>
 
 namespace morvanta::testing {
@@ -35,6 +36,8 @@ class Win32Machine : public Machine {
   }
   ~Win32Machine() override {
     for (const std::string& path : denied_) GiveAccessBack(path);
+    while (!readOnlyKeys_.empty())
+      RestoreKeyAccess(readOnlyKeys_.back().root, readOnlyKeys_.back().path);
     // Before the scratch folder: deleting a host's link by its name deletes its target.
     const std::vector<std::string> links = fileLinks_;  // RemoveFileLink takes each off
     for (const std::string& link : links) RemoveFileLink(link);
@@ -64,13 +67,26 @@ class Win32Machine : public Machine {
   std::optional<std::string> HostRootDrive() override;
   std::optional<std::string> StoredText(const std::string& keyPath,
                                         const std::string& valueName) override;
+  bool MakeKeyReadOnly(platform::RegRoot root, const std::string& path) override;
+  bool RestoreKeyAccess(platform::RegRoot root, const std::string& path) override;
+  void SetEnvironmentValue(const std::string& name, const std::string& value) override {
+    ::SetEnvironmentVariableW(Wide(name).c_str(), value.empty() ? nullptr : Wide(value).c_str());
+  }
 
  private:
+  // A key made read-only and the access list it had.
+  struct ReadOnlyKey {
+    platform::RegRoot root;
+    std::string path;
+    std::vector<uint8_t> descriptor;
+  };
+
   platform::win32::Win32Platform real_;
   std::string folder_;
   std::vector<std::string> denied_;  // given back when the machine goes
   void GiveAccessBack(const std::string& path);
   std::vector<std::string> fileLinks_;
+  std::vector<ReadOnlyKey> readOnlyKeys_;
 };
 
 }  // namespace
@@ -365,6 +381,62 @@ std::optional<std::string> Win32Machine::StoredText(const std::string& keyPath,
                      text.data(), &bytes) != ERROR_SUCCESS)
     return std::nullopt;
   return Narrow(text.c_str(), text.size());
+}
+
+namespace {
+
+HKEY RootKeyOf(platform::RegRoot root) {
+  switch (root) {
+    case platform::RegRoot::ClassesRoot: return HKEY_CLASSES_ROOT;
+    case platform::RegRoot::CurrentUser: return HKEY_CURRENT_USER;
+    case platform::RegRoot::LocalMachine: return HKEY_LOCAL_MACHINE;
+    case platform::RegRoot::Users: return HKEY_USERS;
+    case platform::RegRoot::CurrentConfig: return HKEY_CURRENT_CONFIG;
+  }
+  return HKEY_CURRENT_USER;
+}
+
+}  // namespace
+
+bool Win32Machine::MakeKeyReadOnly(platform::RegRoot root, const std::string& path) {
+  HKEY key = nullptr;
+  if (::RegOpenKeyExW(RootKeyOf(root), Wide(path).c_str(), 0, READ_CONTROL | WRITE_DAC, &key) !=
+      ERROR_SUCCESS)
+    return false;
+  ReadOnlyKey kept{root, path, {}};
+  DWORD size = 0;
+  ::RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, nullptr, &size);
+  kept.descriptor.resize(size);
+  bool made = size > 0 &&
+              ::RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, kept.descriptor.data(), &size) ==
+                  ERROR_SUCCESS;
+  // Everyone may read; no one, its owner included, may change a value or add a key.
+  PSECURITY_DESCRIPTOR readOnly = nullptr;
+  made = made && ::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+                     L"D:P(A;;KR;;;WD)", SDDL_REVISION_1, &readOnly, nullptr);
+  made = made && ::RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, readOnly) == ERROR_SUCCESS;
+  if (readOnly) ::LocalFree(readOnly);
+  ::RegCloseKey(key);
+  if (made) readOnlyKeys_.push_back(std::move(kept));
+  return made;
+}
+
+bool Win32Machine::RestoreKeyAccess(platform::RegRoot root, const std::string& path) {
+  auto it = std::find_if(readOnlyKeys_.begin(), readOnlyKeys_.end(), [&](const ReadOnlyKey& k) {
+    return k.root == root && platform::EqualsNoCase(k.path, path);
+  });
+  if (it == readOnlyKeys_.end()) return false;
+  const ReadOnlyKey kept = std::move(*it);
+  readOnlyKeys_.erase(it);
+  HKEY key = nullptr;
+  // The owner may always change the access list.
+  if (::RegOpenKeyExW(RootKeyOf(root), Wide(path).c_str(), 0, WRITE_DAC, &key) != ERROR_SUCCESS)
+    return false;
+  std::vector<uint8_t> descriptor = kept.descriptor;
+  const bool restored = ::RegSetKeySecurity(key, DACL_SECURITY_INFORMATION,
+                                            descriptor.data()) == ERROR_SUCCESS;
+  ::RegCloseKey(key);
+  return restored;
 }
 
 std::unique_ptr<Machine> CreateWin32Machine() { return std::make_unique<Win32Machine>(); }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "contract_test.h"
@@ -110,6 +111,63 @@ TEST_P(RegistryContract, KeyOpenedForReadingRefusesChanges) {
   EXPECT_FALSE(reader->WriteValue("new", RegValue::FromString("2")));
   EXPECT_FALSE(reader->DeleteValue("keep"));
   EXPECT_TRUE(key->ReadValue("keep"));
+}
+
+// A key everyone may read and no one change, as a standard user meets the machine-wide
+// keys: it opens for reading and lists; asking for more fails with the system's reason.
+TEST_P(RegistryContract, AReadOnlyKeyReadsAndSaysWhyItCannotBeChanged) {
+  const std::string path = M().ScratchKey() + "\\locked";
+  ASSERT_TRUE(P().registry.CreateKey(RegRoot::CurrentUser, path)
+                  ->WriteValue("keep", RegValue::FromString("1")));
+  ASSERT_TRUE(M().MakeKeyReadOnly(RegRoot::CurrentUser, path));
+
+  auto reader = P().registry.OpenKey(RegRoot::CurrentUser, path, RegAccess::Read);
+  ASSERT_TRUE(reader);
+  EXPECT_FALSE(P().registry.LastError().Failed());
+  EXPECT_EQ(reader->ListValueNames(), std::vector<std::string>{"keep"});
+  EXPECT_EQ(reader->ReadValue("keep")->AsText(), "1");
+  EXPECT_FALSE(reader->WriteValue("new", RegValue::FromString("2")));
+  EXPECT_EQ(reader->LastError().code, platform::kErrorAccessDenied);
+  EXPECT_FALSE(reader->LastError().text.empty());
+
+  const struct {
+    const char* what;
+    std::function<bool()> attempt;
+  } refused[] = {
+      {"open for all", [&] { return P().registry.OpenKey(RegRoot::CurrentUser, path) != nullptr; }},
+      {"open for writing",
+       [&] { return P().registry.OpenKey(RegRoot::CurrentUser, path, RegAccess::Write) != nullptr; }},
+      {"create", [&] { return P().registry.CreateKey(RegRoot::CurrentUser, path) != nullptr; }},
+  };
+  // Creating a subkey below it is not pinned: Windows refuses it (the parent gives no right
+  // to create subkeys), Wine lets it through.
+  for (const auto& r : refused) {
+    EXPECT_FALSE(r.attempt()) << r.what;
+    EXPECT_EQ(P().registry.LastError().code, platform::kErrorAccessDenied) << r.what;
+    EXPECT_FALSE(P().registry.LastError().text.empty()) << r.what;
+  }
+  RegistryObject object(P().registry);
+  EXPECT_FALSE(object.OpenKey(path, false, RegAccess::Write));
+  EXPECT_EQ(object.LastError().code, platform::kErrorAccessDenied);
+  EXPECT_NE(platform::DescribeError(object.LastError()).find("(error 5)"), std::string::npos)
+      << platform::DescribeError(object.LastError());
+
+  ASSERT_TRUE(M().RestoreKeyAccess(RegRoot::CurrentUser, path));
+  auto writer = P().registry.OpenKey(RegRoot::CurrentUser, path);
+  ASSERT_TRUE(writer);
+  EXPECT_FALSE(P().registry.LastError().Failed());
+  EXPECT_TRUE(writer->WriteValue("new", RegValue::FromString("2")));
+  EXPECT_FALSE(writer->LastError().Failed());
+}
+
+TEST_P(RegistryContract, WhatIsNotThereFailsAsNotFound) {
+  EXPECT_FALSE(P().registry.OpenKey(RegRoot::CurrentUser, M().ScratchKey() + "\\none", RegAccess::Read));
+  EXPECT_EQ(P().registry.LastError().code, platform::kErrorFileNotFound);
+  auto key = P().registry.CreateKey(RegRoot::CurrentUser, M().ScratchKey());
+  ASSERT_TRUE(key);
+  EXPECT_FALSE(key->DeleteValue("none"));
+  EXPECT_EQ(key->LastError().code, platform::kErrorFileNotFound);
+  EXPECT_FALSE(key->LastError().text.empty());
 }
 
 TEST_P(RegistryContract, KeyOpenedForWritingCannotBeRead) {

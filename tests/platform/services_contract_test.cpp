@@ -74,6 +74,41 @@ TEST_P(ServicesContract, ServiceLifecycle) {
   EXPECT_FALSE(p.services.Delete(key));
 }
 
+// A refused change keeps the manager's reason (code and words) until the next change; a
+// query leaves it, a success clears it.
+TEST_P(ServicesContract, RefusedChangesKeepTheManagersReason) {
+  auto p = P();
+  const std::string key = "MorvantaReasonSvc";
+  const std::string path = "\"" + M().HelperPath("test_service.exe") + "\" " + key;
+  ScopedService service(p.services, {key, "Morvanta Reason Service", path, StartType::Manual});
+  ASSERT_TRUE(service.Created());
+  EXPECT_FALSE(p.services.LastError().Failed());
+  auto expectReason = [&](uint32_t code, const char* what) {
+    EXPECT_EQ(p.services.LastError().code, code) << what;
+    EXPECT_FALSE(p.services.LastError().text.empty()) << what;
+  };
+  EXPECT_FALSE(p.services.RequestStop(key));
+  expectReason(1062, "stop of a stopped service");  // ERROR_SERVICE_NOT_ACTIVE
+  EXPECT_TRUE(p.services.QueryStatus(key));
+  expectReason(1062, "a query leaves it");
+  EXPECT_FALSE(p.services.RequestStart("MorvantaNoSuchService"));
+  expectReason(1060, "start of an unknown service");  // ERROR_SERVICE_DOES_NOT_EXIST
+  EXPECT_FALSE(p.services.ChangeStartType("MorvantaNoSuchService", StartType::Manual));
+  expectReason(1060, "start type of an unknown service");
+  ASSERT_TRUE(p.services.ChangeStartType(key, StartType::Disabled));
+  EXPECT_FALSE(p.services.LastError().Failed());
+  EXPECT_FALSE(p.services.RequestStart(key));
+  expectReason(1058, "start of a disabled service");  // ERROR_SERVICE_DISABLED
+  ASSERT_TRUE(p.services.ChangeStartType(key, StartType::Manual));
+  ASSERT_TRUE(p.services.RequestStart(key));
+  EXPECT_FALSE(p.services.LastError().Failed());
+  EXPECT_EQ(WaitForState(p, key, ServiceState::Running), ServiceState::Running);
+  EXPECT_FALSE(p.services.RequestStart(key));
+  expectReason(1056, "start of a running service");  // ERROR_SERVICE_ALREADY_RUNNING
+  ASSERT_TRUE(p.services.RequestStop(key));
+  EXPECT_EQ(WaitForState(p, key, ServiceState::Stopped), ServiceState::Stopped);
+}
+
 TEST_P(ServicesContract, ShortBufferListsFewerServices) {
   auto p = P();
   ScopedService a(p.services, {"MorvantaTestA", "Morvanta A", M().HelperPath("test_service.exe"),

@@ -29,6 +29,39 @@ TEST_P(SystemInfoContract, DescribesAnNtSystem) {
       << date;
 }
 
+// Variables expand as the system expands an autostart value: names without regard to case,
+// unknown names and lone percent signs left as they are.
+TEST_P(SystemInfoContract, ExpandsTheEnvironmentsVariables) {
+  auto p = P();
+  const std::string value = "C:\\Mv Expand \xC3\xA9t\xC3\xA9";  // été
+  M().SetEnvironmentValue("MV_EXPAND_TEST", value);
+  struct Removed {
+    Machine& m;
+    ~Removed() { m.SetEnvironmentValue("MV_EXPAND_TEST", ""); }
+  } removed{M()};
+  const std::string windows = p.folders.WindowsDirectory();
+  const struct {
+    std::string text, expanded;
+  } cases[] = {
+      {"%MV_EXPAND_TEST%\\x.exe -k", value + "\\x.exe -k"},
+      {"\"%mv_expand_test%\\x.exe\" /s", "\"" + value + "\\x.exe\" /s"},
+      {"%MV_EXPAND_TEST%%MV_EXPAND_TEST%", value + value},
+      {"%MV_NO_SUCH_VARIABLE%\\x.exe", "%MV_NO_SUCH_VARIABLE%\\x.exe"},
+      {"100% sure", "100% sure"},
+      {"no variables", "no variables"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(p.system.ExpandEnvironment(c.text), c.expanded) << c.text;
+  // The system's own: the Windows folder, whatever letter case the platform writes it in.
+  EXPECT_TRUE(platform::EqualsNoCase(p.system.ExpandEnvironment("%SystemRoot%"), windows))
+      << p.system.ExpandEnvironment("%SystemRoot%") << " " << windows;
+  EXPECT_EQ(p.system.ExpandEnvironment("%APPDATA%").find('%'), std::string::npos);
+  EXPECT_EQ(p.system.ExpandEnvironment("%TEMP%").find('%'), std::string::npos);
+  EXPECT_EQ(p.system.ExpandEnvironment("%ProgramFiles%").find('%'), std::string::npos);
+  M().SetEnvironmentValue("MV_EXPAND_TEST", "");
+  EXPECT_EQ(p.system.ExpandEnvironment("%MV_EXPAND_TEST%"), "%MV_EXPAND_TEST%");
+}
+
 TEST_P(SystemInfoContract, ReadsVersionStringsOfAProgram) {
   auto p = P();
   auto resource = p.system.OpenVersionResource(M().HelperPath("test_service.exe"));

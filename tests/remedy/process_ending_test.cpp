@@ -239,6 +239,7 @@ TEST(ProcessEndingFake, AValueThatComesBackDoesNotHangTheRun) {
       return true;
     }
     bool Flush() override { return true; }
+    platform::SystemError LastError() const override { return {}; }
     int& deletions;
     explicit Key(int& d) : deletions(d) {}
   };
@@ -252,6 +253,7 @@ TEST(ProcessEndingFake, AValueThatComesBackDoesNotHangTheRun) {
       return nullptr;
     }
     bool DeleteKeyTree(RegRoot, const std::string&) override { return false; }
+    platform::SystemError LastError() const override { return {}; }
     int deletions = 0;
   } reg;
   machine.files.PutFile("C:\\RegBase.rgk", "1\r\n1\r\nRun\r\n\r\n");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "app/os_name.h"
 #include "contract_test.h"
 #include "scoped_service.h"
+#include "test_paths.h"
 #include "app/session.h"
 #include "common/memory_views.h"
 #include "inspect/keyboard_filters.h"
@@ -226,6 +228,54 @@ TEST_F(FullReportTest, PlaceholderAndPartRowsOfTheTailLists) {
   EXPECT_EQ(filters[3], "Name: mvfilt");
   EXPECT_EQ(filters[4], "Path: C:\\windows\\system32\\Drivers\\mvfilt.sys");
   EXPECT_EQ(Section(again, "Services: ("), std::vector<std::string>{"<none>"});
+}
+
+// A standard user's report: the machine-wide RunOnce key and Shell Folders may be read but
+// not changed, and everything in them is reported all the same.
+TEST_F(FullReportTest, KeysReadableButNotWritableAreReportedWhole) {
+  const std::string once = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+  const std::string shellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+  fake.files.PutFile(std::string(kFolder) + "RegBase.rgk",
+                     "2\r\n1\r\n" + std::string(kRun) + "\r\nRun\r\n2\r\n" + once + "\r\nRunOnce\r\n");
+  Key(RegRoot::LocalMachine, once)->WriteValue("mvonce", RegValue::FromString("C:\\bad\\once.exe /q"));
+  fake.files.PutFile("C:\\bad\\once.exe", "MZ a program started once");
+  Key(RegRoot::LocalMachine, shellFolders)->WriteValue("Common Startup", RegValue::FromString("C:\\All Startup"));
+  fake.files.MakeFolders("C:\\All Startup");
+  ASSERT_TRUE(fake.shell.CreateShortcut("C:\\All Startup\\Tray.lnk", kAgent));
+  fake.registry.DenyWrite(RegRoot::LocalMachine, once);
+  fake.registry.DenyWrite(RegRoot::LocalMachine, shellFolders);
+
+  ASSERT_EQ(Write({true, false, false, false}), ReportOutcome::Written);
+  const auto lines = ReportLines();
+  const auto startup = Section(lines, "Startup files:");
+  const auto at = std::find(startup.begin(), startup.end(), "HKEY_LOCAL_MACHINE\\" + once + "\\mvonce");
+  ASSERT_NE(at, startup.end()) << ::testing::PrintToString(startup);
+  EXPECT_EQ(*(at + 1), "[C:\\bad\\once.exe /q]");
+  EXPECT_EQ(Section(lines, "Startup folder: ("),
+            (std::vector<std::string>{"Startup folder: (1)", "Startup name: Tray.lnk",
+                                      std::string("Command: ") + kAgent}));
+  // The inventory holds the RunOnce program, hashed and sized.
+  const auto detail = DetailReport();
+  EXPECT_TRUE(std::any_of(detail.begin(), detail.end(), [](const std::string& l) {
+    return l.rfind("RegRun c:\\bad\\once.exe[", 0) == 0 && l.find("][25]") != std::string::npos;
+  })) << ::testing::PrintToString(detail);
+}
+
+// A value whose data holds line breaks shows them written out, on its own line: it cannot
+// forge an entry of the report.
+TEST_F(FullReportTest, AValuesLineBreaksCannotForgeReportLines) {
+  const std::string forged = "c:\\tools\\x.exe\r\nHKEY_LOCAL_MACHINE\\" + std::string(kRun) +
+                             "\\Antivirus\r\n[c:\\av\\av.exe]";
+  Key(RegRoot::CurrentUser, kRun)->WriteValue("Updater\nFake", RegValue::FromString(forged));
+  ASSERT_EQ(Write({true, false, false, false}), ReportOutcome::Written);
+  const auto lines = ReportLines();
+  const std::string run = kRun;
+  EXPECT_EQ(Section(lines, "Startup files:"),
+            (std::vector<std::string>{
+                "Startup files:", "HKEY_CURRENT_USER\\" + run + "\\mvagent", "[" + std::string(kAgent) + " /tray]",
+                "HKEY_CURRENT_USER\\" + run + "\\Updater\\nFake",
+                "[c:\\tools\\x.exe\\r\\nHKEY_LOCAL_MACHINE\\" + run + "\\Antivirus\\r\\n[c:\\av\\av.exe]]"}));
+  for (const auto& line : lines) EXPECT_NE(line, "HKEY_LOCAL_MACHINE\\" + run + "\\Antivirus");
 }
 
 TEST_F(FullReportTest, BuildAsksWritesOpensAndReturnsToIdle) {
@@ -511,6 +561,183 @@ TEST_P(FullReportOnMachine, RealReportWithAPlantedRunValue) {
   ASSERT_NE(svc + 1, services.end());
   EXPECT_EQ(*(svc + 1), "Path: " + servicePath);
   p.files.DeleteFile(path);
+}
+
+// A key made read-only for the test's span, its access given back before anything planted
+// in it is taken away again.
+class ReadOnlyKey {
+ public:
+  ReadOnlyKey(testing::Machine& machine, RegRoot root, std::string path)
+      : machine_(machine), root_(root), path_(std::move(path)) {
+    made_ = machine_.MakeKeyReadOnly(root_, path_);
+  }
+  ~ReadOnlyKey() {
+    if (made_) machine_.RestoreKeyAccess(root_, path_);
+  }
+  bool Made() const { return made_; }
+
+ private:
+  testing::Machine& machine_;
+  RegRoot root_;
+  std::string path_;
+  bool made_ = false;
+};
+
+// A file of the test's own in a folder of its own below `parent`, both removed afterwards.
+class PlantedFile {
+ public:
+  PlantedFile(platform::Files& files, const std::string& parent, const std::string& folder,
+              const std::string& name, const std::string& content)
+      : files_(files), folder_(parent + "\\" + folder), path_(folder_ + "\\" + name) {
+    planted_ = testing::MakeParents(files_, parent, path_) && files_.WriteAll(path_, content);
+  }
+  ~PlantedFile() {
+    files_.DeleteFile(path_);
+    files_.RemoveDirectory(folder_);
+  }
+  bool Planted() const { return planted_; }
+  const std::string& Path() const { return path_; }
+
+ private:
+  platform::Files& files_;
+  std::string folder_, path_;
+  bool planted_ = false;
+};
+
+std::string ReportOf(testing::Machine& machine, const std::string& folder, ReportSections sections) {
+  auto p = machine.Get();
+  app::Session session(p, folder);
+  common::ScriptedPrompts prompts{false};
+  common::NoMessages pump;
+  ReportFile file(p.files);
+  HeadlessReportPages pages(session, file, prompts, pump);
+  const std::string path = folder + kReportFileName;
+  if (WriteFullReport(session, sections, file, pages, pump, path) != ReportOutcome::Written)
+    return "<not written>";
+  const auto bytes = p.files.ReadAll(path);
+  p.files.DeleteFile(path);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : "<not read>";
+}
+
+// A standard user's report: HKLM's RunOnce and Shell Folders readable but not writable, and
+// still every value of them in the report.
+TEST_P(FullReportOnMachine, KeysReadableButNotWritableAreReportedWhole) {
+  auto p = P();
+  const std::string folder = M().Scratch() + "\\";
+  const std::string once = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+  const std::string shellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+  ASSERT_TRUE(p.files.WriteAll(folder + "RegBase.rgk", "1\r\n2\r\n" + once + "\r\nRunOnce\r\n"));
+  const std::string program = M().ScratchPath("mvonce.exe");
+  ASSERT_TRUE(p.files.WriteAll(program, "MZ a program the machine starts once"));
+  const std::string name = "MorvantaOnce" + M().Tag();
+  RestoredValue onceValue(p.registry, RegRoot::LocalMachine, once, name);
+  ASSERT_TRUE(p.registry.CreateKey(RegRoot::LocalMachine, once)
+                  ->WriteValue(name, RegValue::FromString(program + " /q")));
+  const std::string allStartup = M().ScratchPath("All Startup");
+  ASSERT_TRUE(p.files.CreateDirectory(allStartup));
+  const std::string linkName = "mvonce" + M().Tag() + ".lnk";
+  ASSERT_TRUE(p.shell.CreateShortcut(allStartup + "\\" + linkName, program));
+  RestoredValue commonStartup(p.registry, RegRoot::LocalMachine, shellFolders, "Common Startup");
+  ASSERT_TRUE(p.registry.CreateKey(RegRoot::LocalMachine, shellFolders)
+                  ->WriteValue("Common Startup", RegValue::FromString(allStartup)));
+  ReadOnlyKey lockedOnce(M(), RegRoot::LocalMachine, once);
+  ReadOnlyKey lockedFolders(M(), RegRoot::LocalMachine, shellFolders);
+  ASSERT_TRUE(lockedOnce.Made());
+  ASSERT_TRUE(lockedFolders.Made());
+  ASSERT_FALSE(p.registry.OpenKey(RegRoot::LocalMachine, once, platform::RegAccess::All));
+
+  const auto lines = SplitLines(ReportOf(M(), folder, {true, false, false, false}));
+  const auto startup = Section(lines, "Startup files:");
+  const auto at = std::find(startup.begin(), startup.end(), "HKEY_LOCAL_MACHINE\\" + once + "\\" + name);
+  ASSERT_NE(at, startup.end()) << ::testing::PrintToString(lines);
+  ASSERT_NE(at + 1, startup.end());
+  EXPECT_EQ(*(at + 1), "[" + program + " /q]");
+  const auto folders = Section(lines, "Startup folder: (");
+  const auto link = std::find(folders.begin(), folders.end(), "Startup name: " + linkName);
+  ASSERT_NE(link, folders.end()) << ::testing::PrintToString(folders);
+  EXPECT_TRUE(platform::EqualsNoCase(*(link + 1), "Command: " + program)) << *(link + 1);
+  const auto detail = Section(lines, "Detail report: (");
+  EXPECT_TRUE(std::any_of(detail.begin(), detail.end(), [&](const std::string& l) {
+    return platform::StartsWith(platform::AsciiLower(l), platform::AsciiLower("RegRun " + program + "[")) &&
+           platform::EndsWith(l, "][36]");
+  })) << ::testing::PrintToString(detail);
+  p.files.DeleteFile(allStartup + "\\" + linkName);
+}
+
+// The forms Windows writes, in a Run value and a service's image path, are hashed and
+// sized in the inventory; a value's CR LF is written out in the report, on its own line.
+TEST_P(FullReportOnMachine, WindowsFormsAreHashedAndLineBreaksWrittenOut) {
+  auto p = P();
+  const std::string folder = M().Scratch() + "\\";
+  ASSERT_TRUE(p.files.WriteAll(folder + "RegBase.rgk", std::string("1\r\n1\r\n") + kRun + "\r\nRun\r\n"));
+  const std::string windows = p.folders.WindowsDirectory();
+  const std::string system = p.folders.SystemDirectory();
+  // The fake has no programs of its own: it gets the two the real system brings.
+  if (!M().IsReal()) {
+    ASSERT_TRUE(testing::MakeParents(p.files, "C:", system + "\\notepad.exe"));
+    ASSERT_TRUE(p.files.WriteAll(system + "\\notepad.exe", "MZ the system's notepad"));
+    ASSERT_TRUE(p.files.WriteAll(system + "\\svchost.exe", "MZ the system's service host"));
+  }
+  const std::string tag = "MvForms" + M().Tag();
+  const std::string programFiles = p.system.ExpandEnvironment("%ProgramFiles%");
+  const std::string appData = p.system.ExpandEnvironment("%APPDATA%");
+  const std::string temp = p.system.ExpandEnvironment("%TEMP%");
+  ASSERT_EQ((programFiles + appData + temp).find('%'), std::string::npos);
+  if (!M().IsReal()) {
+    for (const std::string& f : {programFiles, appData, temp})
+      ASSERT_TRUE(testing::MakeParents(p.files, "C:", f + "\\x"));
+  }
+  PlantedFile inProgramFiles(p.files, programFiles, tag, "x.exe", "MZ in Program Files");
+  PlantedFile inAppData(p.files, appData, tag, "svc.exe", "MZ in the roaming application data");
+  PlantedFile inTemp(p.files, temp, tag, "a.exe", "MZ in the temporary folder");
+  ASSERT_TRUE(inProgramFiles.Planted() && inAppData.Planted() && inTemp.Planted());
+
+  const struct {
+    std::string name, data, file;
+  } values[] = {
+      {tag + "Pad", "%SystemRoot%\\system32\\notepad.exe", system + "\\notepad.exe"},
+      {tag + "App", "\"%ProgramFiles%\\" + tag + "\\x.exe\" -x", inProgramFiles.Path()},
+      {tag + "Roam", "%APPDATA%\\" + tag + "\\svc.exe /run", inAppData.Path()},
+      {tag + "Temp", "%TEMP%\\" + tag + "\\a.exe", inTemp.Path()},
+  };
+  std::vector<std::unique_ptr<PlantedRunValue>> planted;
+  for (const auto& v : values) {
+    planted.push_back(std::make_unique<PlantedRunValue>(p.registry, v.name, v.data));
+    ASSERT_TRUE(planted.back()->Planted()) << v.name;
+  }
+  const std::string forged = "c:\\x.exe\r\nHKEY_LOCAL_MACHINE\\" + std::string(kRun) + "\\Antivirus";
+  PlantedRunValue forgedValue(p.registry, tag + "Forged", forged);
+  ASSERT_TRUE(forgedValue.Planted());
+  const std::string serviceName = "MvFormsSvc" + M().Tag();
+  testing::ScopedService service(p.services, {serviceName, "Morvanta Forms Service",
+                                              "%SystemRoot%\\system32\\svchost.exe -k mvgroup",
+                                              platform::StartType::Manual});
+  ASSERT_TRUE(service.Created());
+
+  const auto lines = SplitLines(ReportOf(M(), folder, {true, true, false, false}));
+  const auto detail = Section(lines, "Detail report: (");
+  auto listed = [&](const std::string& kind, const std::string& file) {
+    const std::string prefix = platform::AsciiLower(kind + file + "[");
+    return std::any_of(detail.begin(), detail.end(), [&](const std::string& l) {
+      if (!platform::StartsWith(platform::AsciiLower(l), prefix)) return false;
+      // "[" 32 hex digits "][" size "]", the size that of the file.
+      const std::string rest = l.substr(prefix.size());
+      auto size = p.files.Open(file, platform::OpenMode::Read);
+      return rest.size() > 34 && rest.substr(32, 2) == "][" && size &&
+             rest.substr(34) == std::to_string(size->Size()) + "]";
+    });
+  };
+  for (const auto& v : values)
+    EXPECT_TRUE(listed("RegRun ", v.file)) << v.data << "\n" << ::testing::PrintToString(detail);
+  EXPECT_TRUE(listed("Service ", system + "\\svchost.exe")) << ::testing::PrintToString(detail);
+
+  const std::string run = "HKEY_CURRENT_USER\\" + std::string(kRun) + "\\";
+  const auto startup = Section(lines, "Startup files:");
+  const auto at = std::find(startup.begin(), startup.end(), run + tag + "Forged");
+  ASSERT_NE(at, startup.end()) << ::testing::PrintToString(startup);
+  EXPECT_EQ(*(at + 1), "[c:\\x.exe\\r\\nHKEY_LOCAL_MACHINE\\" + std::string(kRun) + "\\Antivirus]");
+  for (const auto& line : lines)
+    EXPECT_NE(line, "HKEY_LOCAL_MACHINE\\" + std::string(kRun) + "\\Antivirus");
 }
 
 }  // namespace

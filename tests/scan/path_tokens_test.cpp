@@ -195,7 +195,8 @@ TEST_F(ResolveCommandPathTest, CommandLinesReduceToAnExistingFile) {
       {"%SYSTEMDIR%\\x.exe", "c:\\windows\\system32\\x.exe"},
       {"%windir%\\w.exe -k run", "c:\\windows\\w.exe"},
       {"%WinRoot%\\w.exe", "c:\\windows\\w.exe"},
-      {"%systemroot%\\w.exe", ""},
+      // ... unless the environment's own meaning, the Windows folder, names a file.
+      {"%systemroot%\\w.exe", "c:\\windows\\w.exe"},
       // Bare names: the system folder first (prefix kept as the platform writes it).
       {"x.exe", "C:\\WINDOWS\\System32\\x.exe"},
       {"W.EXE", "C:\\WINDOWS\\w.exe"},
@@ -213,6 +214,33 @@ TEST_F(ResolveCommandPathTest, CommandLinesReduceToAnExistingFile) {
       {"\"\"", ""},
       {":\\", ""},
       {"c:\\", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Resolve(c.first), c.second) << c.first;
+}
+
+// The forms Windows itself writes mean what the environment says, case and all: the
+// Windows folder for %SystemRoot%, the user's folders for %APPDATA% and %TEMP%.
+TEST_F(ResolveCommandPathTest, TheEnvironmentsVariablesNameTheirFolders) {
+  auto& fake = machine.Fake();
+  fake.system.SetEnvironmentValue("SystemRoot", "C:\\WINDOWS");
+  fake.system.SetEnvironmentValue("ProgramFiles", "C:\\Program Files");
+  fake.system.SetEnvironmentValue("APPDATA", "C:\\Users\\Ann\\AppData\\Roaming");
+  fake.system.SetEnvironmentValue("TEMP", "C:\\Users\\Ann\\Temp");
+  machine.PutProgram("C:\\WINDOWS\\System32\\notepad.exe");
+  machine.PutProgram("C:\\WINDOWS\\System32\\svchost.exe");
+  machine.PutProgram("C:\\Program Files\\My App\\x.exe");
+  machine.PutProgram("C:\\Users\\Ann\\AppData\\Roaming\\upd\\svc.exe");
+  machine.PutProgram("C:\\Users\\Ann\\Temp\\a.exe");
+  const std::pair<const char*, const char*> cases[] = {
+      {"%SystemRoot%\\system32\\notepad.exe", "c:\\windows\\system32\\notepad.exe"},
+      {"%SystemRoot%\\system32\\svchost.exe -k netsvcs", "c:\\windows\\system32\\svchost.exe"},
+      {"\"%ProgramFiles%\\My App\\x.exe\" -x", "c:\\program files\\my app\\x.exe"},
+      {"%ProgramFiles%\\My App\\x.exe -x", "c:\\program files\\my app\\x.exe"},
+      {"%appdata%\\upd\\svc.exe /run", "c:\\users\\ann\\appdata\\roaming\\upd\\svc.exe"},
+      {"%TEMP%\\a.exe", "c:\\users\\ann\\temp\\a.exe"},
+      // An unknown variable stays, and names nothing.
+      {"%NoSuchVariable%\\a.exe", ""},
+      {"%TEMP%\\missing.exe", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(Resolve(c.first), c.second) << c.first;
 }

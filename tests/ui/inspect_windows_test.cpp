@@ -248,7 +248,8 @@ TEST_F(InspectWindowsTest, AFailedMoveIsReportedAndTheRowStays) {
   TfrmMain& tool = ShownToolWindow();
   // The box changes and changes back: the click arrived, the move did not happen.
   ASSERT_TRUE(ClickCheckBoxUntil(tool.ListView1.Handle(), 0, [&] { return !m_.dialogs.Shown().empty(); }));
-  EXPECT_EQ(m_.dialogs.Shown().back().text, "Cannot move [Notepad] between the startup keys!");
+  EXPECT_EQ(m_.dialogs.Shown().back().text,
+            "Cannot move [Notepad] between the startup keys!\r\nAccess is denied. (error 5)");
   EXPECT_EQ(m_.dialogs.Shown().back().caption, "Error");
   EXPECT_TRUE(Has(RegRoot::CurrentUser, kRun, "Notepad"));  // never lost
   EXPECT_TRUE(tool.ListView1.IsChecked(0));

@@ -126,6 +126,30 @@ TEST_F(ServicePageTest, RefreshStartStopRestart) {
   EXPECT_EQ(main.ListView2.ItemText(0, 1), "Can not get Service List!");
 }
 
+// Without the rights for a service both windows say why its state stayed.
+TEST_F(ServicePageTest, AServiceTheUserMayNotChangeSaysWhy) {
+  m_.services.DenyChanges("AgentSvc");
+  TForm1& main = app_->Main();
+  const int agent = Item("Agent Service");
+  main.ListView2.Select(agent);
+  main.xpButton10.Click();
+  Pump(20);
+  EXPECT_EQ(main.ListView2.ItemText(agent, 2), "Stopped");
+  ASSERT_FALSE(m_.dialogs.Shown().empty());
+  EXPECT_EQ(m_.dialogs.Shown().back().text, "Cannot start [Agent Service]!\r\nAccess is denied. (error 5)");
+
+  TfrmMain& tool = app_->ToolWindow();
+  tool.ShowTab(TfrmMain::kServicesTab);
+  tool.ListView2.Select(Item(tool.ListView2, "Agent Service"));
+  Pump(20);
+  const size_t before = m_.dialogs.Shown().size();
+  tool.mnuServiceStartupTypeClick(StartType::Disabled);
+  ASSERT_EQ(m_.dialogs.Shown().size(), before + 1);
+  EXPECT_EQ(m_.dialogs.Shown().back().text,
+            "Cannot change the start type of [Agent Service]!\r\nAccess is denied. (error 5)");
+  EXPECT_NE(m_.services.QueryConfig("AgentSvc").config->startType, StartType::Disabled);
+}
+
 TEST_F(ServicePageTest, RefreshReloadsTheToolWindow) {
   TForm1& main = app_->Main();
   TfrmMain& tool = app_->ToolWindow();

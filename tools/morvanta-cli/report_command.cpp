@@ -8,6 +8,7 @@
 #include "runs/full_report.h"
 #include "runs/report_manager.h"
 #include "scan/file_digest.h"
+#include "scan/path_tokens.h"
 
 namespace morvanta::cli {
 
@@ -130,11 +131,18 @@ int AutorunsCommand(app::Session& session, const std::vector<std::string>& args,
   common::NoMessages pump;
   // The lists the window would have loaded by now.
   runs::ReloadInspectionLists(session, pump, prompts);
-  platform::Files& files = session.Platform().files;
+  platform::Platform& p = session.Platform();
   out << "kind,path,size,key,md5\n";
   for (const runs::ReportRow& row : runs::BuildReportRows(session, pump)) {
-    const std::string md5 = scan::ReadFileDigest(files, row.path).value_or("");
-    out << CsvField(row.kind) << ',' << CsvField(row.path) << ',' << row.size << ','
+    // A startup value's row keeps its data exactly; its size and digest are those of the
+    // file the data names ("%SystemRoot%\...", a program with its arguments).
+    std::string size = row.size, file = row.path;
+    if (row.kind == "RegStartup") {
+      file = scan::ResolveCommandPath(p, row.path);
+      size = runs::FileSizeText(p.files, file);
+    }
+    const std::string md5 = file.empty() ? "" : scan::ReadFileDigest(p.files, file).value_or("");
+    out << CsvField(row.kind) << ',' << CsvField(row.path) << ',' << size << ','
         << CsvField(row.key) << ',' << md5 << '\n';
   }
   return kClean;

@@ -6,6 +6,8 @@
 namespace morvanta::platform::fake {
 namespace {
 
+constexpr uint32_t kErrorKeyDeleted = 1018;
+
 std::vector<std::string> SplitKeyPath(const std::string& path) {
   std::vector<std::string> parts;
   std::string part;
@@ -49,26 +51,44 @@ class FakeKey : public RegistryKey {
   }
 
   bool WriteValue(const std::string& name, const RegValue& value) override {
-    if (node_->deleted || !canWrite_ || changesFail_) return false;
+    if (!MayChange()) return false;
     auto it = FindValue(name);
     if (it != node_->values.end())
       it->second = value;
     else
       node_->values.emplace_back(name, value);
+    error_ = {};
     return true;
   }
 
   bool DeleteValue(const std::string& name) override {
-    if (node_->deleted || !canWrite_ || changesFail_) return false;
+    if (!MayChange()) return false;
     auto it = FindValue(name);
-    if (it == node_->values.end()) return false;
+    if (it == node_->values.end()) {
+      error_ = FakeRegistry::NotFound();
+      return false;
+    }
     node_->values.erase(it);
+    error_ = {};
     return true;
   }
 
   bool Flush() override { return !node_->deleted; }
+  SystemError LastError() const override { return error_; }
 
  private:
+  bool MayChange() {
+    if (node_->deleted) {
+      error_ = {kErrorKeyDeleted, "Illegal operation attempted on a registry key that has been marked for deletion."};
+      return false;
+    }
+    if (!canWrite_ || changesFail_) {
+      error_ = FakeRegistry::Denied();
+      return false;
+    }
+    return true;
+  }
+
   std::vector<std::pair<std::string, RegValue>>::iterator FindValue(const std::string& name) {
     return std::find_if(node_->values.begin(), node_->values.end(),
                         [&](const auto& v) { return EqualsNoCase(v.first, name); });
@@ -78,6 +98,7 @@ class FakeKey : public RegistryKey {
   bool canRead_;
   bool canWrite_;
   bool changesFail_;
+  SystemError error_;
 };
 
 void MarkDeleted(FakeRegistry::Node& node) {
@@ -107,15 +128,26 @@ std::shared_ptr<FakeRegistry::Node> FakeRegistry::Find(RegRoot root, const std::
 std::unique_ptr<RegistryKey> FakeRegistry::OpenKey(RegRoot root, const std::string& path,
                                                    RegAccess access) {
   auto node = Find(root, path);
-  if (!node) return nullptr;
+  if (!node) {
+    error_ = NotFound();
+    return nullptr;
+  }
   const bool wantsWrite = access != RegAccess::Read;
-  if (wantsWrite && Below(writeDenied_, root, path)) return nullptr;
+  if (wantsWrite && Below(writeDenied_, root, path)) {
+    error_ = Denied();
+    return nullptr;
+  }
+  error_ = {};
   return std::make_unique<FakeKey>(node, access != RegAccess::Write, wantsWrite,
                                    Below(changesFail_, root, path));
 }
 
 std::unique_ptr<RegistryKey> FakeRegistry::CreateKey(RegRoot root, const std::string& path) {
-  if (Below(writeDenied_, root, path)) return nullptr;
+  if (Below(writeDenied_, root, path)) {
+    error_ = Denied();
+    return nullptr;
+  }
+  error_ = {};
   auto node = roots_[static_cast<int>(root)];
   for (const auto& part : SplitKeyPath(path)) {
     auto& child = node->children[FoldCase(part)];
@@ -130,7 +162,15 @@ std::unique_ptr<RegistryKey> FakeRegistry::CreateKey(RegRoot root, const std::st
 
 bool FakeRegistry::DeleteKeyTree(RegRoot root, const std::string& path) {
   auto parts = SplitKeyPath(path);
-  if (parts.empty() || Below(writeDenied_, root, path)) return false;
+  if (parts.empty()) {
+    error_ = {87, "The parameter is incorrect."};
+    return false;
+  }
+  if (Below(writeDenied_, root, path)) {
+    error_ = Denied();
+    return false;
+  }
+  error_ = NotFound();
   std::string leaf = parts.back();
   parts.pop_back();
   std::string parentPath;
@@ -141,11 +181,25 @@ bool FakeRegistry::DeleteKeyTree(RegRoot root, const std::string& path) {
   if (it == parent->children.end()) return false;
   MarkDeleted(*it->second);
   parent->children.erase(it);
+  error_ = {};
   return true;
+}
+
+SystemError FakeRegistry::Denied() { return {kErrorAccessDenied, "Access is denied."}; }
+
+SystemError FakeRegistry::NotFound() {
+  return {kErrorFileNotFound, "The system cannot find the file specified."};
 }
 
 void FakeRegistry::DenyWrite(RegRoot root, const std::string& path) {
   writeDenied_.emplace_back(root, FoldCase(path));
+}
+
+void FakeRegistry::AllowWrite(RegRoot root, const std::string& path) {
+  const std::string folded = FoldCase(path);
+  writeDenied_.erase(std::remove_if(writeDenied_.begin(), writeDenied_.end(),
+                                    [&](const auto& d) { return d.first == root && d.second == folded; }),
+                     writeDenied_.end());
 }
 
 void FakeRegistry::FailValueChanges(RegRoot root, const std::string& path) {

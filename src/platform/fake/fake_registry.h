@@ -26,9 +26,16 @@ class FakeRegistry : public Registry {
                                        RegAccess access) override;
   std::unique_ptr<RegistryKey> CreateKey(RegRoot root, const std::string& path) override;
   bool DeleteKeyTree(RegRoot root, const std::string& path) override;
+  SystemError LastError() const override { return error_; }
+
+  // The system's words for the codes the fake gives.
+  static SystemError Denied();
+  static SystemError NotFound();
 
   // Makes OpenKey with write access fail below this key, like a key with a restrictive ACL.
   void DenyWrite(RegRoot root, const std::string& path);
+  // Takes such a denial back.
+  void AllowWrite(RegRoot root, const std::string& path);
   // Keys below this one open for writing, but writing or deleting a value fails there.
   void FailValueChanges(RegRoot root, const std::string& path);
 
@@ -40,6 +47,7 @@ class FakeRegistry : public Registry {
   std::shared_ptr<Node> roots_[5];
   PathList writeDenied_;
   PathList changesFail_;
+  SystemError error_;
 };
 
 }  // namespace morvanta::platform::fake

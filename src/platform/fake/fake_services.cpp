@@ -86,48 +86,88 @@ void FakeServices::BeginTransition(Entry& e, ServiceState pending, ServiceState 
   }
 }
 
-bool FakeServices::RequestStart(const std::string& keyName) {
-  Entry* e = managerAvailable_ ? Find(keyName) : nullptr;
-  if (!e || e->markedForDelete || e->config.startType == StartType::Disabled) return false;
-  if (e->status.state != ServiceState::Stopped) return false;
-  const std::string program = ProgramOf(e->config.binaryPath);
-  if (!FitsPlainPath(program) || !files_.FileExists(program)) return false;
-  BeginTransition(*e, ServiceState::StartPending, ServiceState::Running);
+bool FakeServices::Fail(uint32_t code, const char* text) {
+  error_ = {code, text};
+  return false;
+}
+
+bool FakeServices::Succeed() {
+  error_ = {};
   return true;
+}
+
+FakeServices::Entry* FakeServices::Changeable(const std::string& keyName, bool markedForDelete) {
+  if (!managerAvailable_) {
+    Fail(kErrorAccessDenied, "Access is denied.");
+    return nullptr;
+  }
+  Entry* e = Find(keyName);
+  if (!e) {
+    Fail(1060, "The specified service does not exist as an installed service.");
+    return nullptr;
+  }
+  if (e->changesDenied) {
+    Fail(kErrorAccessDenied, "Access is denied.");
+    return nullptr;
+  }
+  if (e->markedForDelete && !markedForDelete) {
+    Fail(1072, "The specified service has been marked for deletion.");
+    return nullptr;
+  }
+  return e;
+}
+
+bool FakeServices::RequestStart(const std::string& keyName) {
+  Entry* e = Changeable(keyName);
+  if (!e) return false;
+  if (e->config.startType == StartType::Disabled)
+    return Fail(1058, "The service cannot be started, either because it is disabled or because "
+                      "it has no enabled devices associated with it.");
+  if (e->status.state != ServiceState::Stopped)
+    return Fail(1056, "An instance of the service is already running.");
+  const std::string program = ProgramOf(e->config.binaryPath);
+  if (!FitsPlainPath(program) || !files_.FileExists(program))
+    return Fail(kErrorFileNotFound, "The system cannot find the file specified.");
+  BeginTransition(*e, ServiceState::StartPending, ServiceState::Running);
+  return Succeed();
 }
 
 bool FakeServices::RequestStop(const std::string& keyName) {
-  Entry* e = managerAvailable_ ? Find(keyName) : nullptr;
-  if (!e || e->status.state != ServiceState::Running) return false;
+  // A service marked for deletion still stops.
+  Entry* e = Changeable(keyName, true);
+  if (!e) return false;
+  if (e->status.state != ServiceState::Running) return Fail(1062, "The service has not been started.");
   BeginTransition(*e, ServiceState::StopPending, ServiceState::Stopped);
-  return true;
+  return Succeed();
 }
 
 bool FakeServices::ChangeStartType(const std::string& keyName, StartType type) {
-  Entry* e = managerAvailable_ ? Find(keyName) : nullptr;
-  if (!e || e->markedForDelete) return false;
+  Entry* e = Changeable(keyName);
+  if (!e) return false;
   e->config.startType = type;
-  return true;
+  return Succeed();
 }
 
 bool FakeServices::Create(const NewService& service) {
-  if (!managerAvailable_ || service.keyName.empty() || Find(service.keyName)) return false;
+  if (!managerAvailable_) return Fail(kErrorAccessDenied, "Access is denied.");
+  if (service.keyName.empty()) return Fail(123, "The filename, directory name, or volume label syntax is incorrect.");
+  if (Find(service.keyName)) return Fail(1073, "The specified service already exists.");
   Entry e;
   e.config = service;
   if (e.config.displayName.empty()) e.config.displayName = service.keyName;
   table_[AsciiLower(service.keyName)] = e;
-  return true;
+  return Succeed();
 }
 
 bool FakeServices::Delete(const std::string& keyName) {
-  Entry* e = managerAvailable_ ? Find(keyName) : nullptr;
-  if (!e || e->markedForDelete) return false;
+  Entry* e = Changeable(keyName);
+  if (!e) return false;
   // A running service stays listed, marked for deletion, until it stops.
   if (e->status.state == ServiceState::Stopped)
     table_.erase(AsciiLower(keyName));
   else
     e->markedForDelete = true;
-  return true;
+  return Succeed();
 }
 
 void FakeServices::SetPendingPhase(const std::string& keyName, int polls, int checkPointStep,
@@ -141,6 +181,10 @@ void FakeServices::SetPendingPhase(const std::string& keyName, int polls, int ch
 
 void FakeServices::SetState(const std::string& keyName, ServiceState state) {
   if (Entry* e = Find(keyName)) e->status = {state, 0, 0};
+}
+
+void FakeServices::DenyChanges(const std::string& keyName) {
+  if (Entry* e = Find(keyName)) e->changesDenied = true;
 }
 
 void FakeServices::SetConfigError(const std::string& keyName, ConfigQueryError error) {

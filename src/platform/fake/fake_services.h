@@ -25,6 +25,7 @@ class FakeServices : public Services {
   bool ChangeStartType(const std::string& keyName, StartType type) override;
   bool Create(const NewService& service) override;
   bool Delete(const std::string& keyName) override;
+  SystemError LastError() const override { return error_; }
 
   // Test set-up.
   void SetManagerAvailable(bool available) { managerAvailable_ = available; }
@@ -35,6 +36,9 @@ class FakeServices : public Services {
   void SetState(const std::string& keyName, ServiceState state);
   // Makes the configuration query fail at a step, as for a service without access.
   void SetConfigError(const std::string& keyName, ConfigQueryError error);
+  // Makes starting, stopping, reconfiguring and deleting the service fail with "access
+  // denied", as for a user without the rights for it.
+  void DenyChanges(const std::string& keyName);
 
  private:
   struct Entry {
@@ -46,14 +50,21 @@ class FakeServices : public Services {
     ServiceState target = ServiceState::Stopped;
     bool markedForDelete = false;
     std::optional<ConfigQueryError> configError;
+    bool changesDenied = false;
   };
 
   Entry* Find(const std::string& keyName);
+  // The service a change may act on: nothing (with the reason kept) when it is not there,
+  // the change is denied, or it is marked for deletion (unless `markedForDelete` allows it).
+  Entry* Changeable(const std::string& keyName, bool markedForDelete = false);
+  bool Fail(uint32_t code, const char* text);
+  bool Succeed();
   void BeginTransition(Entry& e, ServiceState pending, ServiceState target);
 
   Files& files_;
   std::map<std::string, Entry> table_;  // by key name, ASCII letters lower-cased
   bool managerAvailable_ = true;
+  SystemError error_;
 };
 
 }  // namespace morvanta::platform::fake

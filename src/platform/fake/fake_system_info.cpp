@@ -33,6 +33,58 @@ FakeSystemInfo::FakeSystemInfo() {
   xp.suiteMask = 0x0100;
   xp.productType = 1;
   version_ = xp;
+  // The variables a Windows process finds, for the fake's folders and user.
+  const std::pair<const char*, const char*> variables[] = {
+      {"SystemDrive", "C:"},
+      {"SystemRoot", "C:\\windows"},
+      {"windir", "C:\\windows"},
+      {"ProgramFiles", "C:\\Program Files"},
+      {"CommonProgramFiles", "C:\\Program Files\\Common Files"},
+      {"ProgramData", "C:\\ProgramData"},
+      {"ALLUSERSPROFILE", "C:\\ProgramData"},
+      {"PUBLIC", "C:\\users\\Public"},
+      {"USERPROFILE", "C:\\users\\tester"},
+      {"APPDATA", "C:\\users\\tester\\AppData\\Roaming"},
+      {"LOCALAPPDATA", "C:\\users\\tester\\AppData\\Local"},
+      {"TEMP", "C:\\users\\tester\\Temp"},
+      {"TMP", "C:\\users\\tester\\Temp"},
+      {"USERNAME", "tester"},
+  };
+  for (const auto& v : variables) SetEnvironmentValue(v.first, v.second);
+}
+
+std::string FakeSystemInfo::ExpandEnvironment(const std::string& text) {
+  // As the system does it: a "%" without a known name after it stays, and the "%" that
+  // ended the unknown name may begin the next one.
+  std::string result;
+  size_t at = 0;
+  while (at < text.size()) {
+    if (text[at] != '%') {
+      result += text[at++];
+      continue;
+    }
+    const size_t close = text.find('%', at + 1);
+    if (close == std::string::npos) {
+      result += text.substr(at);
+      break;
+    }
+    auto it = environment_.find(FoldCase(text.substr(at + 1, close - at - 1)));
+    if (close > at + 1 && it != environment_.end()) {
+      result += it->second;
+      at = close + 1;
+    } else {
+      result += text.substr(at, close - at);
+      at = close;
+    }
+  }
+  return result;
+}
+
+void FakeSystemInfo::SetEnvironmentValue(const std::string& name, const std::string& value) {
+  if (value.empty())
+    environment_.erase(FoldCase(name));
+  else
+    environment_[FoldCase(name)] = value;
 }
 
 std::optional<OsVersion> FakeSystemInfo::QueryVersion() {

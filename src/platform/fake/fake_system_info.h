@@ -34,6 +34,10 @@ class FakeSystemInfo : public SystemInfo {
   void Sleep(uint32_t milliseconds) override { ticks_ += milliseconds; }
   bool HasAdministratorRights() override { return administratorRights_; }
   void SetAdministratorRights(bool rights) { administratorRights_ = rights; }
+  std::string ExpandEnvironment(const std::string& text) override;
+  // Sets a variable of the made-up environment (at first the usual ones of the fake's
+  // folders: SystemRoot, windir, ProgramFiles, APPDATA, TEMP, ...); an empty value removes it.
+  void SetEnvironmentValue(const std::string& name, const std::string& value);
 
   // Test set-up. `failures` version queries fail before the record is returned.
   void SetVersion(std::optional<OsVersion> version, int failures = 0);
@@ -61,6 +65,7 @@ class FakeSystemInfo : public SystemInfo {
   std::string decimalSeparator_ = ".";
   uint32_t ticks_ = 1000;
   std::map<std::string, FakeVersionInfo> versionInfo_;  // by path, case folded
+  std::map<std::string, std::string> environment_;        // by name, case folded
 };
 
 }  // namespace morvanta::platform::fake

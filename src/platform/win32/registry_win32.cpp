@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/utf8.h"
+#include "platform/win32/error_text.h"
 #include "platform/win32/wide.h"
 
 namespace morvanta::platform::win32 {
@@ -51,6 +52,12 @@ DWORD TypeToWin32(RegType type) {
     case RegType::Other: return REG_NONE;
   }
   return REG_NONE;
+}
+
+// The outcome of a registry call as the callers keep it: nothing for success.
+SystemError ErrorOf(LONG result) {
+  if (result == ERROR_SUCCESS) return {};
+  return {static_cast<uint32_t>(result), ErrorText(static_cast<unsigned long>(result))};
 }
 
 bool IsTextType(DWORD type) {
@@ -142,13 +149,15 @@ std::optional<RegValue> Win32RegistryKey::ReadValue(const std::string& name) {
 bool Win32RegistryKey::WriteValue(const std::string& name, const RegValue& value) {
   const DWORD type = TypeToWin32(value.type);
   const std::vector<uint8_t> data = IsTextType(type) ? TextToStored(value.data) : value.data;
-  return ::RegSetValueExW(key_.Get(), Wide(name).c_str(), 0, type,
-                          data.empty() ? nullptr : data.data(),
-                          static_cast<DWORD>(data.size())) == ERROR_SUCCESS;
+  error_ = ErrorOf(::RegSetValueExW(key_.Get(), Wide(name).c_str(), 0, type,
+                                    data.empty() ? nullptr : data.data(),
+                                    static_cast<DWORD>(data.size())));
+  return !error_.Failed();
 }
 
 bool Win32RegistryKey::DeleteValue(const std::string& name) {
-  return ::RegDeleteValueW(key_.Get(), Wide(name).c_str()) == ERROR_SUCCESS;
+  error_ = ErrorOf(::RegDeleteValueW(key_.Get(), Wide(name).c_str()));
+  return !error_.Failed();
 }
 
 bool Win32RegistryKey::Flush() { return ::RegFlushKey(key_.Get()) == ERROR_SUCCESS; }
@@ -156,24 +165,29 @@ bool Win32RegistryKey::Flush() { return ::RegFlushKey(key_.Get()) == ERROR_SUCCE
 std::unique_ptr<RegistryKey> Win32Registry::OpenKey(RegRoot root, const std::string& path,
                                                     RegAccess access) {
   KeyHandle key;
-  if (::RegOpenKeyExW(RootHandle(root), Wide(path).c_str(), 0, AccessMask(access), key.Put()) !=
-      ERROR_SUCCESS)
-    return nullptr;
+  error_ = ErrorOf(::RegOpenKeyExW(RootHandle(root), Wide(path).c_str(), 0, AccessMask(access),
+                                   key.Put()));
+  if (error_.Failed()) return nullptr;
   return std::make_unique<Win32RegistryKey>(std::move(key));
 }
 
 std::unique_ptr<RegistryKey> Win32Registry::CreateKey(RegRoot root, const std::string& path) {
   KeyHandle key;
-  if (::RegCreateKeyExW(RootHandle(root), Wide(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_ALL_ACCESS, nullptr, key.Put(), nullptr) != ERROR_SUCCESS)
-    return nullptr;
+  error_ = ErrorOf(::RegCreateKeyExW(RootHandle(root), Wide(path).c_str(), 0, nullptr,
+                                     REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, key.Put(),
+                                     nullptr));
+  if (error_.Failed()) return nullptr;
   return std::make_unique<Win32RegistryKey>(std::move(key));
 }
 
 bool Win32Registry::DeleteKeyTree(RegRoot root, const std::string& path) {
   // An empty path would empty the whole root; no caller means that.
-  if (path.empty()) return false;
-  return ::RegDeleteTreeW(RootHandle(root), Wide(path).c_str()) == ERROR_SUCCESS;
+  if (path.empty()) {
+    error_ = ErrorOf(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  error_ = ErrorOf(::RegDeleteTreeW(RootHandle(root), Wide(path).c_str()));
+  return !error_.Failed();
 }
 
 }  // namespace morvanta::platform::win32

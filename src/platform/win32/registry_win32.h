@@ -16,9 +16,11 @@ class Win32RegistryKey : public RegistryKey {
   bool WriteValue(const std::string& name, const RegValue& value) override;
   bool DeleteValue(const std::string& name) override;
   bool Flush() override;
+  SystemError LastError() const override { return error_; }
 
  private:
   KeyHandle key_;
+  SystemError error_;
 };
 
 class Win32Registry : public Registry {
@@ -27,6 +29,10 @@ class Win32Registry : public Registry {
                                        RegAccess access = RegAccess::All) override;
   std::unique_ptr<RegistryKey> CreateKey(RegRoot root, const std::string& path) override;
   bool DeleteKeyTree(RegRoot root, const std::string& path) override;
+  SystemError LastError() const override { return error_; }
+
+ private:
+  SystemError error_;
 };
 
 }  // namespace morvanta::platform::win32

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/win32/error_text.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/wide.h"
 
@@ -15,9 +16,17 @@ ServiceHandle OpenManager(DWORD access) {
 }
 
 ServiceHandle OpenNamedService(const std::string& keyName, DWORD access) {
-  ServiceHandle manager = OpenManager(SC_MANAGER_CONNECT);
-  if (!manager) return ServiceHandle();
-  return ServiceHandle(::OpenServiceW(manager.Get(), Wide(keyName).c_str(), access));
+  ServiceHandle service;
+  DWORD error = ERROR_SUCCESS;
+  {
+    ServiceHandle manager = OpenManager(SC_MANAGER_CONNECT);
+    if (!manager) return ServiceHandle();
+    service = ServiceHandle(::OpenServiceW(manager.Get(), Wide(keyName).c_str(), access));
+    error = ::GetLastError();
+  }
+  // Closing the manager may set the thread's last error; the service's is the one that counts.
+  if (!service) ::SetLastError(error);
+  return service;
 }
 
 std::string Text(const wchar_t* text) { return text ? Narrow(text) : std::string(); }
@@ -108,38 +117,51 @@ std::optional<ServiceStatus> Win32Services::QueryStatus(const std::string& keyNa
   return result;
 }
 
+bool Win32Services::Outcome(bool succeeded) {
+  if (succeeded) {
+    error_ = {};
+    return true;
+  }
+  const DWORD code = ::GetLastError();
+  error_ = {static_cast<uint32_t>(code), ErrorText(code)};
+  return false;
+}
+
+// Each change keeps its outcome before the handles close: closing them may set the
+// thread's last error anew.
 bool Win32Services::RequestStart(const std::string& keyName) {
   ServiceHandle service = OpenNamedService(keyName, SERVICE_START | SERVICE_QUERY_STATUS);
-  return service && ::StartServiceW(service.Get(), 0, nullptr);
+  return Outcome(service && ::StartServiceW(service.Get(), 0, nullptr));
 }
 
 bool Win32Services::RequestStop(const std::string& keyName) {
   ServiceHandle service = OpenNamedService(keyName, SERVICE_STOP | SERVICE_QUERY_STATUS);
   SERVICE_STATUS status;
-  return service && ::ControlService(service.Get(), SERVICE_CONTROL_STOP, &status);
+  return Outcome(service && ::ControlService(service.Get(), SERVICE_CONTROL_STOP, &status));
 }
 
 bool Win32Services::ChangeStartType(const std::string& keyName, StartType type) {
   ServiceHandle service = OpenNamedService(keyName, SERVICE_CHANGE_CONFIG);
-  return service && ::ChangeServiceConfigW(service.Get(), SERVICE_NO_CHANGE,
-                                           static_cast<DWORD>(type), SERVICE_NO_CHANGE, nullptr,
-                                           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  return Outcome(service && ::ChangeServiceConfigW(service.Get(), SERVICE_NO_CHANGE,
+                                                   static_cast<DWORD>(type), SERVICE_NO_CHANGE,
+                                                   nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                   nullptr, nullptr));
 }
 
 bool Win32Services::Create(const NewService& service) {
   ServiceHandle manager = OpenManager(SC_MANAGER_CREATE_SERVICE);
-  if (!manager) return false;
+  if (!manager) return Outcome(false);
   ServiceHandle created(::CreateServiceW(
       manager.Get(), Wide(service.keyName).c_str(), Wide(service.displayName).c_str(),
       SERVICE_QUERY_STATUS, SERVICE_WIN32_OWN_PROCESS, static_cast<DWORD>(service.startType),
       SERVICE_ERROR_NORMAL, Wide(service.binaryPath).c_str(), nullptr, nullptr, nullptr, nullptr,
       nullptr));
-  return created.Valid();
+  return Outcome(created.Valid());
 }
 
 bool Win32Services::Delete(const std::string& keyName) {
   ServiceHandle service = OpenNamedService(keyName, DELETE);
-  return service && ::DeleteService(service.Get());
+  return Outcome(service && ::DeleteService(service.Get()));
 }
 
 }  // namespace morvanta::platform::win32

@@ -16,6 +16,13 @@ class Win32Services : public Services {
   bool ChangeStartType(const std::string& keyName, StartType type) override;
   bool Create(const NewService& service) override;
   bool Delete(const std::string& keyName) override;
+  SystemError LastError() const override { return error_; }
+
+ private:
+  // Keeps the outcome of a change: nothing on success, the thread's last error otherwise.
+  bool Outcome(bool succeeded);
+
+  SystemError error_;
 };
 
 }  // namespace morvanta::platform::win32

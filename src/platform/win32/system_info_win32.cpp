@@ -30,11 +30,28 @@ std::optional<std::string> Win32VersionResource::QueryString(const std::string& 
   return Narrow(static_cast<const wchar_t*>(data), length);
 }
 
+namespace {
+
+// GetVersionEx reports Windows 8 on every later system to a program whose manifest does not
+// name it; ntdll's RtlGetVersion tells the truth whatever the manifest says. It takes the
+// same record.
+bool QueryTrueVersion(OSVERSIONINFOEXW& info) {
+  using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOEXW*);
+  if (HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll")) {
+    auto rtlGetVersion =
+        reinterpret_cast<RtlGetVersionFn>(reinterpret_cast<void*>(::GetProcAddress(ntdll, "RtlGetVersion")));
+    if (rtlGetVersion && rtlGetVersion(&info) == 0) return true;
+  }
+  return ::GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&info)) != 0;
+}
+
+}  // namespace
+
 std::optional<OsVersion> Win32SystemInfo::QueryVersion() {
   OSVERSIONINFOEXW info;
   std::memset(&info, 0, sizeof(info));
   info.dwOSVersionInfoSize = sizeof(info);
-  if (!::GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&info))) return std::nullopt;
+  if (!QueryTrueVersion(info)) return std::nullopt;
   OsVersion version;
   version.major = info.dwMajorVersion;
   version.minor = info.dwMinorVersion;
@@ -55,7 +72,17 @@ uint16_t Win32SystemInfo::NativeProcessorArchitecture() {
   return info.wProcessorArchitecture;
 }
 
-uint32_t Win32SystemInfo::PackedVersion() { return ::GetVersion(); }
+uint32_t Win32SystemInfo::PackedVersion() {
+  const DWORD packed = ::GetVersion();
+  if (packed & 0x80000000u) return packed;  // the Windows 9x family
+  // The same truth as the version record: GetVersion is held at Windows 8 as GetVersionEx is.
+  OSVERSIONINFOEXW info;
+  std::memset(&info, 0, sizeof(info));
+  info.dwOSVersionInfoSize = sizeof(info);
+  if (!QueryTrueVersion(info)) return packed;
+  return (info.dwMajorVersion & 0xFF) | (info.dwMinorVersion & 0xFF) << 8 |
+         (info.dwBuildNumber & 0x7FFF) << 16;
+}
 
 std::string Win32SystemInfo::UserName() {
   std::wstring name(UNLEN + 1, L'\0');
@@ -127,6 +154,22 @@ bool Win32SystemInfo::HasAdministratorRights() {
       ::GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size);
   ::CloseHandle(token);
   return read && elevation.TokenIsElevated != 0;
+}
+
+std::string Win32SystemInfo::ExpandEnvironment(const std::string& text) {
+  if (text.find('%') == std::string::npos) return text;
+  const std::wstring source = Wide(text);
+  std::wstring expanded(source.size() + 256, L'\0');
+  // The call tells the room it needs, its NUL included; the environment can grow between
+  // two calls, so ask again until the text fits.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const DWORD needed = ::ExpandEnvironmentStringsW(source.c_str(), expanded.data(),
+                                                     static_cast<DWORD>(expanded.size()));
+    if (needed == 0) return text;
+    if (needed <= expanded.size()) return Narrow(expanded.c_str(), needed - 1);
+    expanded.assign(needed, L'\0');
+  }
+  return text;
 }
 
 }  // namespace morvanta::platform::win32

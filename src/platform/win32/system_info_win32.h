@@ -30,6 +30,7 @@ class Win32SystemInfo : public SystemInfo {
   uint32_t TickCount() override;
   void Sleep(uint32_t milliseconds) override;
   bool HasAdministratorRights() override;
+  std::string ExpandEnvironment(const std::string& text) override;
 };
 
 }  // namespace morvanta::platform::win32
