@@ -26,11 +26,13 @@ class Updater {
 
   DatabaseUpdateResult Run() {
     s_.updateCheckState = app::UpdateCheckState::Failed;
-    const auto listBytes = FetchVerified(update::kListPath, update::kListFileName);
+    const auto listBytes = FetchVerified(update::kListPath, update::kListFileName, nullptr);
     if (!listBytes) return Fail("cannot fetch the update list: " + lastError_);
     p_.files.DeleteFile(s_.ProgramFile(update::kListFileName));  // read once, then gone
     const auto list = update::ReadUpdateList(listBytes->data(), listBytes->size());
     if (!list) return Fail("the update list is not one of Morvanta Pro");
+    if (!list->manifest) return Fail("the update list names none of the site's files");
+    manifest_ = *list->manifest;
     result_.serverDate = list->databaseDate;
     result_.serverProgram = list->programVersion;
     s_.logUploadWanted = list->logUploadWanted;
@@ -61,7 +63,8 @@ class Updater {
     }
     std::string failure;
     for (uint64_t n = plan.first; n <= plan.last; ++n) {
-      const auto piece = FetchVerified(update::PiecePath(n), "Upd.dat");
+      const auto piece =
+          FetchVerified(update::PiecePath(n), "Upd.dat", Entry(update::FileRole::Piece, n));
       if (!piece || piece->size() < update::kSmallestDatabaseFile ||
           !merged.ApplyUpdatePieceBytes(piece->data(), piece->size())) {
         // A later piece only makes sense on top of this one: the run ends here, and what
@@ -89,7 +92,8 @@ class Updater {
   DatabaseUpdateResult Whole() {
     result_.whole = true;
     const std::string download = "filess.dat";
-    const auto bytes = FetchVerified(update::kWholeDatabasePath, download);
+    const auto bytes = FetchVerified(update::kWholeDatabasePath, download,
+                                     Entry(update::FileRole::Database));
     if (!bytes) return Fail("cannot fetch the database: " + lastError_);
     if (bytes->size() < update::kSmallestDatabaseFile ||
         update::CheckDatabaseFile(bytes->data(), bytes->size()) != update::DatabaseCheck::Usable) {
@@ -102,19 +106,34 @@ class Updater {
     return result_;
   }
 
+  // The list's entry for a role; a role the list does not name cannot be fetched.
+  const update::ManifestEntry* Entry(update::FileRole role, uint64_t piece = 0) const {
+    return manifest_.Find(role, piece);
+  }
+
   // Fetches a file of the update server into the program folder, and its signature beside
-  // it; the file's bytes when the signature is the maker's. Otherwise both are deleted.
-  std::optional<Bytes> FetchVerified(const std::string& path, const std::string& localName) {
+  // it; the file's bytes when the signature is the maker's and, but for the list itself, the
+  // bytes are the ones the list names for the role. Otherwise both are deleted.
+  std::optional<Bytes> FetchVerified(const std::string& path, const std::string& localName,
+                                     const update::ManifestEntry* expected) {
+    const bool isList = path == update::kListPath;
+    if (!isList && !expected) {
+      lastError_ = "the update list does not name " + path;
+      return std::nullopt;
+    }
     const std::string local = s_.ProgramFile(localName);
     const std::string signature = local + ".sig";
     const bool fetched = Fetch(path, local) && Fetch(update::SignaturePath(path), signature);
     const auto bytes = fetched ? p_.files.ReadAll(local) : std::nullopt;
     const auto sig = fetched ? p_.files.ReadAll(signature) : std::nullopt;
     p_.files.DeleteFile(signature);
-    if (bytes && sig &&
-        update::VerifyUpdateSignature(bytes->data(), bytes->size(), sig->data(), sig->size()))
+    const bool makers =
+        bytes && sig &&
+        update::VerifyUpdateSignature(bytes->data(), bytes->size(), sig->data(), sig->size());
+    if (makers && (isList || update::Matches(*expected, bytes->data(), bytes->size())))
       return bytes;
-    if (fetched) lastError_ = "the signature of " + path + " is not the maker's";
+    if (makers) lastError_ = path + " is not the file the update list names for it";
+    else if (fetched) lastError_ = "the signature of " + path + " is not the maker's";
     p_.files.DeleteFile(local);
     return std::nullopt;
   }
@@ -150,6 +169,7 @@ class Updater {
   const UpdateProgress& progress_;
   app::ServerSettings settings_;
   DatabaseUpdateResult result_;
+  update::Manifest manifest_;
   std::string lastError_;
 };
 

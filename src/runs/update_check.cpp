@@ -126,20 +126,23 @@ void UpdateCheck::ListDone(uint64_t size) {
   ListFileGuard guard(files, listPath);
   const auto bytes = files.ReadAll(listPath);
   const auto list = bytes ? update::ReadUpdateList(bytes->data(), bytes->size()) : std::nullopt;
-  if (!list) return;
+  // A list without its manifest cannot say which files are the site's: taken as none.
+  if (!list || !list->manifest) return;
+  manifest_ = *list->manifest;
   session_.logUploadWanted = list->logUploadWanted;
   session_.updateCheckState = app::UpdateCheckState::UpToDate;
   const std::string caption = Msg(Msg::Information);
 
   bool declined = false;
-  if (list->programVersion != update::kProgramVersion) {
+  const update::ManifestEntry* program = manifest_.Find(update::FileRole::Program);
+  if (list->programVersion != update::kProgramVersion && program) {
     session_.updateCheckState = app::UpdateCheckState::UpdateOffered;
     views_.window.SetMainEnabled(false);
     const std::string question = Msg(Msg::ProgramOutOfDate) + "\r" + Msg(Msg::YourVersionIs) +
                                  update::kProgramVersion + "\r" + Msg(Msg::NewVersionIs) +
                                  list->programVersion;
     if (views_.prompts.Ask(Prompt(PromptKind::Question, Msg::ProgramOutOfDate, question, caption))) {
-      views_.window.StartProgramUpgrade(Msg(Msg::NewVersionIs) + list->programVersion);
+      views_.window.StartProgramUpgrade(Msg(Msg::NewVersionIs) + list->programVersion, *program);
       return;
     }
     declined = true;
@@ -175,7 +178,7 @@ void UpdateCheck::ListDone(uint64_t size) {
       partialMode_ = true;
       partial_ = n;
       views_.window.SetUpdateButtonsEnabled(false);
-      FetchIntoGet1(update::PiecePath(n), kPieceFileName);
+      FetchIntoGet1(update::FileRole::Piece, n, kPieceFileName);
       // A later piece only makes sense on top of this one: a piece that did not come ends
       // the run, and what was merged before it is kept.
       if (partialRunBroken_) {
@@ -186,12 +189,19 @@ void UpdateCheck::ListDone(uint64_t size) {
     return;
   }
   views_.window.SetUpdateButtonsEnabled(false);
-  FetchIntoGet1(update::kWholeDatabasePath, kWholeDownloadName);
+  FetchIntoGet1(update::FileRole::Database, 0, kWholeDownloadName);
   views_.window.SetMainEnabled(true);
 }
 
-void UpdateCheck::FetchIntoGet1(const std::string& path, const std::string& fileName) {
-  AimAtUpdateServer(Get1, session_, server_, path, fileName);
+void UpdateCheck::FetchIntoGet1(update::FileRole role, uint64_t piece,
+                                const std::string& fileName) {
+  const update::ManifestEntry* entry = manifest_.Find(role, piece);
+  if (!entry) {  // a file the list does not name is never fetched
+    Get1Error();
+    return;
+  }
+  Get1.Expected = *entry;
+  AimAtUpdateServer(Get1, session_, server_, update::RolePath(role, piece), fileName);
   views_.label2.SetText(Msg(Msg::UpdatingDatabase));
   Get1.StartDownload();
 }

@@ -14,6 +14,7 @@
 #include "common/views.h"
 #include "database/threat_database.h"
 #include "update/http_get_component.h"
+#include "update/manifest.h"
 
 namespace morvanta::runs {
 
@@ -27,7 +28,9 @@ class UpdateWindow {
   // Status panel 2 and the welcome label from the database date.
   virtual void RefreshDateTexts() = 0;
   // Shows the upgrade window with `label1` and starts its download of the new program.
-  virtual void StartProgramUpgrade(const std::string& label1) = 0;
+  // `program` is the list's entry the new program must match.
+  virtual void StartProgramUpgrade(const std::string& label1,
+                                   const update::ManifestEntry& program) = 0;
 };
 
 struct UpdateCheckViews {
@@ -73,12 +76,13 @@ class UpdateCheck {
   // Saves what the pieces of this run merged, then tells the new date.
   void FinishPartialRun();
   void TellDatabaseUpdated(uint64_t size);
-  void FetchIntoGet1(const std::string& path, const std::string& fileName);
+  void FetchIntoGet1(update::FileRole role, uint64_t piece, const std::string& fileName);
   std::string Msg(common::Msg entry) const { return session_.Catalog().Text(entry); }
 
   app::Session& session_;
   UpdateCheckViews views_;
   app::UpdateServerSettings server_;  // as the settings file said when the check started
+  update::Manifest manifest_;         // of the list last handled
   // The partial run: its pieces are merged into a copy, which is saved once at its end.
   bool partialMode_ = false;
   uint64_t partial_ = 0;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "update/manifest.h"
+
 namespace morvanta::update {
 
 // The program's own version string, compared whole with line 3 of the list.
@@ -35,6 +37,9 @@ struct UpdateList {
   std::string programVersion;  // line 3: the current program version string
   bool logUploadWanted = false;  // line 5 is exactly "1"
   std::string lowestLine;      // line 6 as written: the lowest local counter served
+  // The lines after the sixth; nothing when they are missing or unreadable, and such a list
+  // is not taken (see manifest.h).
+  std::optional<Manifest> manifest;
 };
 
 // The list from the fetched file's bytes. Lines end with CR LF, LF or a lone CR; lines

@@ -11,6 +11,7 @@
 
 #include "main_window_fixture.h"
 #include "platform/text.h"
+#include "update/manifest.h"
 #include "update/signature.h"
 #include "update/update_list.h"
 #include "signed_site.h"
@@ -120,10 +121,31 @@ class UpdateWindows : public MainWindowTest {
     ASSERT_TRUE(p_.files.WriteAll(site_ + local + ".sig", sig.data(), sig.size()));
     served_.push_back(local);
     served_.push_back(local + ".sig");
+    if (path == update::kListPath) return;
+    // Named in the list's manifest for its role, and the list signed anew with it.
+    update::ManifestEntry entry;
+    if (path == update::kProgramPath) {
+      entry.role = update::FileRole::Program;
+    } else if (path != update::kWholeDatabasePath) {
+      entry.role = update::FileRole::Piece;
+      entry.piece = std::stoull(path.substr(std::string("/updr2/upd/").size()));
+    }
+    entry.size = bytes.size();
+    entry.sha256 = update::Sha256Of(bytes.data(), bytes.size());
+    auto& files = manifest_.files;
+    for (auto it = files.begin(); it != files.end(); ++it) {
+      if (it->role == entry.role && it->piece == entry.piece) {
+        files.erase(it);
+        break;
+      }
+    }
+    files.push_back(entry);
+    if (!listHead_.empty()) Serve(update::kListPath, AsBytes(listHead_ + update::ManifestText(manifest_)));
   }
   void ServeList(int counter, const std::string& lowest, const std::string& version) {
-    Serve(update::kListPath, AsBytes("Morvanta Pro\r\n" + DateLine(counter) + "\r\n" + version +
-                                     "\r\n\r\n0\r\n" + lowest + "\r\n"));
+    listHead_ = "Morvanta Pro\r\n" + DateLine(counter) + "\r\n" + version + "\r\n\r\n0\r\n" +
+                lowest + "\r\n";
+    Serve(update::kListPath, AsBytes(listHead_ + update::ManifestText(manifest_)));
   }
   void ServePiece(int n) {
     const std::string text = DateLine(n) + "\r\n" + Entries(n) + "_end\r\n";
@@ -147,6 +169,8 @@ class UpdateWindows : public MainWindowTest {
   std::vector<std::string> served_;
   update::PrivateKey key_{};
   std::optional<int> endedWith_;
+  update::Manifest manifest_{1, 1765584000, {}};
+  std::string listHead_;
 };
 
 TEST_F(UpdateWindows, TheCheckAfterStartMergesThePiecesAndUpdateTellsTheResult) {

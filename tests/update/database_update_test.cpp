@@ -66,10 +66,10 @@ TEST_F(DatabaseUpdate, WhatIsNotTheMakersChangesNothing) {
   } cases[] = {
       {"tampered list", [](DatabaseUpdate& t) {
          t.ServeList(7, "");
+         t.ServeWhole(7);
          t.fake.internet.Put(kHost, update::kListPath,
                              "Morvanta Pro\r\n" + DateLine(9) + "\r\n" + update::kProgramVersion +
                                  "\r\n\r\n1\r\n\r\n");
-         t.ServeWhole(7);
        }},
       {"tampered piece", [](DatabaseUpdate& t) {
          t.ServeList(6, "3");
@@ -113,6 +113,58 @@ TEST_F(DatabaseUpdate, WhatIsNotTheMakersChangesNothing) {
     EXPECT_FALSE(r.error.empty());
     EXPECT_EQ(FilesDat(), before);
     EXPECT_EQ(session.DatabaseDate(), DateLine(5));
+    EXPECT_EQ(LoadedText(), localText_);
+    for (const char* left : {"filess.dat", "Upd.dat", "list.htm"})
+      EXPECT_FALSE(fake.files.Exists(kFolder + left)) << left;
+  }
+}
+
+// Files the maker signed, each taken for a role the list does not give it.
+TEST_F(DatabaseUpdate, ASignedFileIsTakenOnlyForTheRoleTheListNamesItFor) {
+  const struct Case {
+    const char* name;
+    void (*arrange)(DatabaseUpdate&);
+  } cases[] = {
+      {"piece 7 served as piece 6", [](DatabaseUpdate& t) {
+         t.ServeList(7, "3");
+         t.ServePiece(6);
+         t.ServePiece(7);
+         const std::string text = DateLine(7) + "\r\n" + Entries(7) + "_end\r\n";
+         t.PutSigned(update::PiecePath(6), database::PackPiece(AsBytes(text).data(), text.size()));
+       }},
+      {"a piece the list does not name", [](DatabaseUpdate& t) {
+         t.ServeList(6, "3");
+         const std::string text = DateLine(6) + "\r\n" + Entries(6) + "_end\r\n";
+         t.PutSigned(update::PiecePath(6), database::PackPiece(AsBytes(text).data(), text.size()));
+       }},
+      {"an older signed database with the current list", [](DatabaseUpdate& t) {
+         t.ServeList(7, "");
+         t.ServeWhole(7);
+         const std::string older = t.WholeText(6);
+         t.PutSigned(update::kWholeDatabasePath,
+                     database::PackDatabase(AsBytes(older).data(), older.size()));
+       }},
+      {"the signed list served as the database", [](DatabaseUpdate& t) {
+         t.ServeList(7, "");
+         t.ServeWhole(7);
+         t.PutSigned(update::kWholeDatabasePath, t.ListBytes());
+       }},
+      {"a list without its manifest", [](DatabaseUpdate& t) {
+         t.ServeWhole(7);
+         t.PutSigned(update::kListPath, AsBytes("Morvanta Pro\r\n" + DateLine(7) + "\r\n" +
+                                                update::kProgramVersion + "\r\n\r\n1\r\n\r\n"));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    const std::string before = FilesDat();
+    c.arrange(*this);
+    const auto r = UpdateDatabase(session);
+    EXPECT_EQ(r.outcome, UpdateOutcome::Failed);
+    EXPECT_EQ(r.piecesApplied, 0u);
+    EXPECT_FALSE(r.error.empty());
+    EXPECT_EQ(FilesDat(), before);
     EXPECT_EQ(LoadedText(), localText_);
     for (const char* left : {"filess.dat", "Upd.dat", "list.htm"})
       EXPECT_FALSE(fake.files.Exists(kFolder + left)) << left;

@@ -102,6 +102,18 @@ class SitePublisher : public ::testing::Test {
   }
 
   std::vector<std::string> List() const { return Lines(Text(SiteFile(kSiteListFile))); }
+  // The six lines old programs read.
+  std::vector<std::string> Head() const {
+    auto lines = List();
+    lines.resize(6);
+    return lines;
+  }
+  update::Manifest SiteManifest() const {
+    const auto bytes = SiteFile(kSiteListFile);
+    const auto list = update::ReadUpdateList(bytes.data(), bytes.size());
+    EXPECT_TRUE(list && list->manifest);
+    return list && list->manifest ? *list->manifest : update::Manifest{};
+  }
 
   // Every file of the site and its bytes.
   std::map<std::string, std::vector<uint8_t>> Snapshot() const {
@@ -125,9 +137,9 @@ class SitePublisher : public ::testing::Test {
 
 TEST_F(SitePublisher, PublishingTwiceAddsThePieceOfTheNewEntries) {
   const std::string first = Database('2', '1');
-  ASSERT_EQ(Publish(first, {"", "", "", "", true, std::nullopt}), 0) << err_.str();
+  ASSERT_EQ(Publish(first, {"", "", "", "", true, std::nullopt, std::nullopt}), 0) << err_.str();
   EXPECT_EQ(written_, (std::vector<std::string>{kSiteDatabaseFile, kSiteListFile}));
-  EXPECT_EQ(List(), (std::vector<std::string>{"Morvanta Pro", "Threat database 2026-01-12, Upd 1",
+  EXPECT_EQ(Head(), (std::vector<std::string>{"Morvanta Pro", "Threat database 2026-01-12, Upd 1",
                                               update::kProgramVersion, "", "1", ""}));
   const auto whole = SiteFile(kSiteDatabaseFile);
   EXPECT_EQ(Text(database::DecodeContainer(whole.data(), whole.size())), first);
@@ -145,7 +157,7 @@ TEST_F(SitePublisher, PublishingTwiceAddsThePieceOfTheNewEntries) {
             "Threat database 2026-01-13, Upd 2\r\n[Start]\r\n"
             "[Worm.Test.One]:%%wt%%\\test-one.exe\r\n[Worm.Test.Two]:%%wt%%\\test-two.exe\r\n"
             "_end\r\n");
-  EXPECT_EQ(List(), (std::vector<std::string>{"Morvanta Pro", "Threat database 2026-01-13, Upd 2",
+  EXPECT_EQ(Head(), (std::vector<std::string>{"Morvanta Pro", "Threat database 2026-01-13, Upd 2",
                                               update::kProgramVersion, "", "0", "1"}));
 
   const std::string third = Database('4', '3', [] {
@@ -170,6 +182,80 @@ TEST_F(SitePublisher, PublishingTwiceAddsThePieceOfTheNewEntries) {
     ASSERT_TRUE(merged.ApplyUpdatePieceBytes(bytes.data(), bytes.size())) << name;
   }
   EXPECT_EQ(Text(merged.Content()), third);
+}
+
+TEST_F(SitePublisher, TheListNamesEveryFileOfTheSiteWithItsSizeAndHash) {
+  WriteHostFile(folder_ / "program.exe", "MZ program image");
+  PublishRequest request;
+  request.published = 1765584000;
+  ASSERT_EQ(Publish(Database('2', '1'), request), 0) << err_.str();
+  EXPECT_EQ(SiteManifest().sequence, 1u);
+  EXPECT_EQ(SiteManifest().published, 1765584000u);
+  request.programFile = Path("program.exe");
+  request.published = 1765500000;  // a clock behind the site's list: never before it
+  ASSERT_EQ(Publish(Database('3', '2', kSecond), request), 0) << err_.str();
+  request.programFile.clear();
+  request.published = 1765600000;
+  ASSERT_EQ(Publish(Database('4', '3', [] {
+              auto lines = kSecond;
+              lines.insert(lines.end(), kThird.begin(), kThird.end());
+              return lines;
+            }()),
+            request),
+            0)
+      << err_.str();
+  const update::Manifest manifest = SiteManifest();
+  EXPECT_EQ(manifest.sequence, 3u);
+  EXPECT_EQ(manifest.published, 1765600000u);
+  const struct {
+    const char* file;
+    update::FileRole role;
+    uint64_t piece;
+  } named[] = {{kSiteDatabaseFile, update::FileRole::Database, 0},
+               {"updr2/upd/2.htm", update::FileRole::Piece, 2},
+               {"updr2/upd/3.htm", update::FileRole::Piece, 3},
+               {kSiteProgramFile, update::FileRole::Program, 0}};
+  EXPECT_EQ(manifest.files.size(), std::size(named));
+  for (const auto& n : named) {
+    SCOPED_TRACE(n.file);
+    const auto* entry = manifest.Find(n.role, n.piece);
+    ASSERT_TRUE(entry);
+    const auto bytes = SiteFile(n.file);
+    EXPECT_TRUE(update::Matches(*entry, bytes.data(), bytes.size()));
+  }
+}
+
+TEST_F(SitePublisher, OnlyPiecesTheSitesOwnListNamesAreChained) {
+  ASSERT_EQ(Publish(Database('2', '1')), 0) << err_.str();
+  ASSERT_EQ(Publish(Database('3', '2', kSecond)), 0) << err_.str();
+  // A piece left from another history, signed with the same key, and a named piece changed.
+  const auto stale = SiteFile("updr2/upd/2.htm");
+  fs::remove_all(Site());
+  ASSERT_EQ(Publish(Database('5', '4', kSecond)), 0) << err_.str();
+  fs::create_directories(Site() / "updr2/upd");
+  WriteHostFile(Site() / "updr2/upd/3.htm", std::string(stale.begin(), stale.end()));
+  const auto sig = update::SignUpdateFile(stale.data(), stale.size(), keys_.privateKey);
+  WriteHostFile(Site() / "updr2/upd/3.htm.sig", std::string(sig.begin(), sig.end()));
+  auto lines = kSecond;
+  lines.insert(lines.end(), kThird.begin(), kThird.end());
+  ASSERT_EQ(Publish(Database('6', '5', lines)), 0) << err_.str();
+  EXPECT_EQ(List()[5], "4");  // piece 5 alone: 3 is no piece of this site's
+  EXPECT_FALSE(SiteManifest().Find(update::FileRole::Piece, 3));
+  EXPECT_TRUE(SiteManifest().Find(update::FileRole::Piece, 5));
+
+  // The given lowest counter must lead through pieces that are there.
+  PublishRequest request;
+  request.lowest = 2;
+  lines.push_back("[Worm.Test.Five]:%%wt%%\\test-five.exe");
+  lines.push_back("[Worm.Test.Six]:%%wt%%\\test-six.exe");
+  const auto before = Snapshot();
+  EXPECT_EQ(Publish(Database('7', '6', lines), request), 2);
+  EXPECT_NE(err_.str().find("needs piece 3, which the site does not have"), std::string::npos)
+      << err_.str();
+  EXPECT_EQ(Snapshot(), before);
+  request.lowest = 4;
+  EXPECT_EQ(Publish(Database('7', '6', lines), request), 0) << err_.str();
+  EXPECT_EQ(List()[5], "4");
 }
 
 TEST_F(SitePublisher, EveryFileIsSignedWithTheMakersKey) {
@@ -341,7 +427,13 @@ TEST(SitePlan, ProgramFirstListLast) {
   EXPECT_EQ(plan.files[2].path, kSiteListFile);
   EXPECT_EQ(Text(plan.files[2].bytes),
             std::string("Morvanta Pro\r\nThreat database 2026-01-12, Upd 1\r\n") +
-                update::kProgramVersion + "\r\n\r\n1\r\n\r\n");
+                update::kProgramVersion + "\r\n\r\n1\r\n\r\n" +
+                update::ManifestText(plan.manifest));
+  ASSERT_EQ(plan.manifest.files.size(), 2u);
+  EXPECT_TRUE(update::Matches(*plan.manifest.Find(update::FileRole::Program),
+                              plan.files[0].bytes.data(), plan.files[0].bytes.size()));
+  EXPECT_TRUE(update::Matches(*plan.manifest.Find(update::FileRole::Database),
+                              plan.files[1].bytes.data(), plan.files[1].bytes.size()));
 
   inputs.databaseText = Bytes("Threat database 2026-01-12, Upd 1\r\n_end\r\n");
   EXPECT_NE(PlanSite(inputs).error.find("ignores a database below 100 bytes"),

@@ -24,7 +24,11 @@ class RecordingWindow : public UpdateWindow, public UpgradeWindow {
   void SetMainEnabled(bool enabled) override { mainEnabled.push_back(enabled); }
   void SetUpdateButtonsEnabled(bool enabled) override { buttonsEnabled.push_back(enabled); }
   void RefreshDateTexts() override { ++dateRefreshes; }
-  void StartProgramUpgrade(const std::string& label1) override { upgrades.push_back(label1); }
+  void StartProgramUpgrade(const std::string& label1,
+                           const update::ManifestEntry& program) override {
+    upgrades.push_back(label1);
+    programs.push_back(program);
+  }
   void SetBarPosition(int position) override { bar.push_back(position); }
   void CloseWindow() override { ++closes; }
   void EndProgram(int exitCode) override { endedWith.push_back(exitCode); }
@@ -32,6 +36,7 @@ class RecordingWindow : public UpdateWindow, public UpgradeWindow {
   std::vector<bool> mainEnabled, buttonsEnabled;
   int dateRefreshes = 0, closes = 0;
   std::vector<std::string> upgrades;
+  std::vector<update::ManifestEntry> programs;
   std::vector<int> bar, endedWith;
 };
 
@@ -171,8 +176,31 @@ TEST_F(UpdateCheckFlow, WhatIsRefusedLeavesFilesDatAsItWas) {
   }
 }
 
+TEST_F(UpdateCheckFlow, ASignedPieceServedAsAnotherIsRefused) {
+  ServeList(7, "3");
+  ServePiece(6);
+  ServePiece(7);
+  const std::string seven = DateLine(7) + "\r\n" + Entries(7) + "_end\r\n";
+  PutSigned(update::PiecePath(6), database::PackPiece(AsBytes(seven).data(), seven.size()));
+  const std::string before = FilesDat();
+  CheckAndWait();
+  EXPECT_EQ(Pieces(), std::vector<std::string>{"/updr2/upd/6.htm"});
+  EXPECT_EQ(prompts.CountOf(Msg::CannotUpdateDatabase), 1u);
+  EXPECT_EQ(FilesDat(), before);
+  EXPECT_EQ(LoadedText(), localText_);
+  EXPECT_FALSE(fake.files.Exists(kFolder + "Upd.dat"));
+}
+
+TEST_F(UpdateCheckFlow, AnotherProgramIsNotOfferedWhenTheListNamesNone) {
+  ServeList(5, "", "Morvanta Pro v8");
+  CheckAndWait();
+  EXPECT_TRUE(window.upgrades.empty());
+  EXPECT_EQ(prompts.CountOf(Msg::ProgramOutOfDate), 0u);
+}
+
 TEST_F(UpdateCheckFlow, AnotherProgramIsOfferedFirst) {
   ServeList(7, "3", "Morvanta Pro v6 - SE (Build date: 01.01.2010)");  // older counts too
+  Serve(update::kProgramPath, Bytes(20000, 'M'));
   ServePiece(6);
   ServePiece(7);
   prompts.Answer({true});
@@ -228,7 +256,7 @@ class ProgramUpgradeFlow : public UpdateCheckFlow {
 
 TEST_F(ProgramUpgradeFlow, TheSignedProgramIsStartedAndThisOneEnds) {
   Serve(update::kProgramPath, program);
-  upgrade.Start();
+  upgrade.Start(*manifest.Find(update::FileRole::Program));
   RunTasksWhile([this] { return upgrade.Get1.Busy(); });
   EXPECT_EQ(window.bar.back(), 99);
   EXPECT_EQ(label2.text, Text(Msg::FinishedDots));
@@ -242,17 +270,29 @@ TEST_F(ProgramUpgradeFlow, TheSignedProgramIsStartedAndThisOneEnds) {
 
 TEST_F(ProgramUpgradeFlow, AProgramSignedByAnotherIsNeverStarted) {
   Serve(update::kProgramPath, program, false);
-  upgrade.Start();
+  upgrade.Start(*manifest.Find(update::FileRole::Program));
   RunTasksWhile([this] { return upgrade.Get1.Busy(); });
   EXPECT_TRUE(fake.shell.Opened().empty());
   EXPECT_TRUE(window.endedWith.empty());
   EXPECT_FALSE(fake.files.Exists(kFolder + "kavup.exe"));
 }
 
+TEST_F(ProgramUpgradeFlow, TheSignedListServedAsTheProgramIsNeverStarted) {
+  ServeList(7, "");
+  Serve(update::kProgramPath, program);
+  PutSigned(update::kProgramPath, ListBytes());
+  upgrade.Start(*manifest.Find(update::FileRole::Program));
+  RunTasksWhile([this] { return upgrade.Get1.Busy(); });
+  EXPECT_TRUE(fake.shell.Opened().empty());
+  EXPECT_TRUE(window.endedWith.empty());
+  EXPECT_EQ(prompts.CountOf(Msg::ProgramUpgraded), 0u);
+  EXPECT_FALSE(fake.files.Exists(kFolder + "kavup.exe"));
+}
+
 TEST_F(ProgramUpgradeFlow, ClosingAsksFirstAndCancelsOnYes) {
   Serve(update::kProgramPath, program);
   upgrade.Get1.OnProgress = nullptr;
-  upgrade.Start();
+  upgrade.Start(*manifest.Find(update::FileRole::Program));
   // The worker has fetched and checked the program and told its end; the window has not
   // seen it yet.
   ASSERT_TRUE(tasks.WaitForTask(std::chrono::seconds(10)));

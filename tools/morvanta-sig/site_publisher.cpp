@@ -3,9 +3,11 @@
 #include "file_path.h"
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string_view>
 
 #include "database/container.h"
@@ -54,7 +56,17 @@ std::string ListText(const SitePlan& plan, bool logUploadWanted) {
         std::string(), std::string(logUploadWanted ? "1" : "0"), plan.lowestLine}) {
     list += line + "\r\n";
   }
-  return list;
+  return list + update::ManifestText(plan.manifest);
+}
+
+update::ManifestEntry EntryOf(update::FileRole role, uint64_t piece,
+                              const std::vector<uint8_t>& bytes) {
+  update::ManifestEntry entry;
+  entry.role = role;
+  entry.piece = piece;
+  entry.size = bytes.size();
+  entry.sha256 = update::Sha256Of(bytes.data(), bytes.size());
+  return entry;
 }
 
 std::optional<std::vector<uint8_t>> ReadFile(const fs::path& path, std::ostream& err) {
@@ -130,6 +142,55 @@ std::vector<uint64_t> ListPieces(const fs::path& folder) {
   return numbers;
 }
 
+// The bytes of a site file whose signature beside it this key made; nothing otherwise.
+std::optional<std::vector<uint8_t>> ReadSignedSiteFile(const fs::path& path,
+                                                       const update::PublicKey& key) {
+  std::ostringstream ignored;
+  fs::path sigPath = path;
+  sigPath += update::kSignatureSuffix;
+  std::error_code error;
+  if (!fs::is_regular_file(path, error) || !fs::is_regular_file(sigPath, error))
+    return std::nullopt;
+  const auto bytes = ReadFile(path, ignored);
+  const auto sig = ReadFile(sigPath, ignored);
+  if (!bytes || !sig ||
+      !update::VerifyUpdateSignature(bytes->data(), bytes->size(), sig->data(), sig->size(), key))
+    return std::nullopt;
+  return bytes;
+}
+
+// The files of the site that its own signed list names and that match it: those pieces are
+// its history, and only they are chained; the program stays named while it is not replaced.
+void ReadSiteHistory(const fs::path& site, const update::PublicKey& key, SiteInputs& inputs,
+                     uint64_t& lastPublished, std::ostream& err) {
+  const auto listBytes = ReadSignedSiteFile(site / kSiteListFile, key);
+  const auto list =
+      listBytes ? update::ReadUpdateList(listBytes->data(), listBytes->size()) : std::nullopt;
+  const std::vector<uint64_t> onDisk = ListPieces(site / kSitePieceFolder);
+  if (!list || !list->manifest) {
+    if (!onDisk.empty()) {
+      err << "note: " << (site / kSiteListFile).u8string()
+          << " names none of the site's files: its pieces are not chained\n";
+    }
+    return;
+  }
+  inputs.sequence = list->manifest->sequence + 1;
+  lastPublished = list->manifest->published;
+  for (const update::ManifestEntry& entry : list->manifest->files) {
+    if (entry.role == update::FileRole::Database) continue;
+    const std::string file =
+        entry.role == update::FileRole::Piece ? SitePieceFile(entry.piece) : kSiteProgramFile;
+    std::ostringstream ignored;
+    const auto bytes = ReadFile(site / FilePath(file), ignored);
+    if (!bytes || !update::Matches(entry, bytes->data(), bytes->size())) {
+      err << "note: " << file << " is not the file the site's list names: left out\n";
+      continue;
+    }
+    inputs.keptEntries.push_back(entry);
+    if (entry.role == update::FileRole::Piece) inputs.existingPieces.push_back(entry.piece);
+  }
+}
+
 }  // namespace
 
 std::string SitePieceFile(uint64_t number) {
@@ -172,7 +233,16 @@ SitePlan PlanSite(const SiteInputs& inputs) {
     return plan;
   }
 
-  if (inputs.program) plan.files.push_back({kSiteProgramFile, *inputs.program});
+  plan.manifest.sequence = inputs.sequence;
+  plan.manifest.published = inputs.published;
+  for (const update::ManifestEntry& kept : inputs.keptEntries) {
+    if (kept.role == update::FileRole::Program && inputs.program) continue;
+    plan.manifest.files.push_back(kept);
+  }
+  if (inputs.program) {
+    plan.files.push_back({kSiteProgramFile, *inputs.program});
+    plan.manifest.files.push_back(EntryOf(update::FileRole::Program, 0, *inputs.program));
+  }
 
   if (inputs.previousText) {
     // The entries of both, without date and end lines. A piece only adds in front of the
@@ -199,16 +269,27 @@ SitePlan PlanSite(const SiteInputs& inputs) {
                              " bytes; the program will fetch the whole database");
       } else {
         plan.piece = plan.counter;
+        plan.manifest.files.push_back(EntryOf(update::FileRole::Piece, plan.counter, pieceFile));
         plan.files.push_back({SitePieceFile(plan.counter), std::move(pieceFile)});
       }
     }
   }
+  plan.manifest.files.push_back(EntryOf(update::FileRole::Database, 0, packed));
   plan.files.push_back({kSiteDatabaseFile, packed});
 
+  std::set<uint64_t> pieces(inputs.existingPieces.begin(), inputs.existingPieces.end());
+  if (plan.piece) pieces.insert(*plan.piece);
   if (inputs.lowest) {
+    // Every piece from the one after it up to the new counter must be there to be fetched.
+    for (uint64_t n = *inputs.lowest + 1; n <= plan.counter; ++n) {
+      if (!pieces.count(n)) {
+        plan.error = "--lowest " + std::to_string(*inputs.lowest) + " needs piece " +
+                     std::to_string(n) + ", which the site does not have";
+        return plan;
+      }
+    }
     plan.lowestLine = std::to_string(*inputs.lowest);
   } else if (plan.piece) {
-    const std::set<uint64_t> pieces(inputs.existingPieces.begin(), inputs.existingPieces.end());
     uint64_t first = *plan.piece;
     while (first > 1 && pieces.count(first - 1)) --first;
     // A database at the counter before the first piece takes every piece from there on.
@@ -278,7 +359,13 @@ int PublishSite(const PublishRequest& request, std::ostream& out, std::ostream& 
     }
     inputs.previousText = old.text;
   }
-  inputs.existingPieces = ListPieces(site / kSitePieceFolder);
+  uint64_t lastPublished = 0;
+  ReadSiteHistory(site, publicKey, inputs, lastPublished, err);
+  // Never before the list it follows, whatever this machine's clock says.
+  inputs.published = std::max<uint64_t>(
+      lastPublished, request.published ? *request.published
+                                       : static_cast<uint64_t>(std::max<std::time_t>(
+                                             std::time(nullptr), 0)));
   if (!request.programFile.empty()) {
     inputs.program = ReadFile(FilePath(request.programFile), err);
     if (!inputs.program) return kRefused;

@@ -10,6 +10,9 @@
 //                        the site served before, and the end line. Older pieces stay.
 //   updr2/kavup.htm      a copy of the program file, when one is given
 //
+// After the six lines the list carries its manifest (update/manifest.h): its sequence
+// number, its publication time and every file above with its size and SHA-256.
+//
 // and beside each of them its Ed25519 signature (the same name + ".sig"). The update list
 // is written last, so a site copied while being published names only files already there.
 #pragma once
@@ -19,6 +22,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "update/manifest.h"
 
 namespace morvanta::tools {
 
@@ -41,10 +46,17 @@ struct SiteFile {
 struct SiteInputs {
   std::vector<uint8_t> databaseText;                 // the new database, decoded
   std::optional<std::vector<uint8_t>> previousText;  // the site's database, decoded
-  std::vector<uint64_t> existingPieces;              // numbers of the pieces on the site
+  // Numbers of the pieces on the site that its own list names and that match it; only
+  // these are chained.
+  std::vector<uint64_t> existingPieces;
+  // The manifest entries of the files that stay on the site as they are (those pieces, and
+  // the program when no new one is given).
+  std::vector<update::ManifestEntry> keptEntries;
   std::optional<std::vector<uint8_t>> program;
   bool logUploadWanted = false;
   std::optional<uint64_t> lowest;  // line 6 as given; worked out from the pieces otherwise
+  uint64_t sequence = 1;           // the new list's; one above the site's
+  uint64_t published = 0;          // seconds since 1970 UTC
 };
 
 struct SitePlan {
@@ -55,6 +67,7 @@ struct SitePlan {
   uint64_t counter = 0;
   std::optional<uint64_t> piece;   // the piece written, if any
   std::string lowestLine;          // line 6 as written
+  update::Manifest manifest;       // the lines after the sixth
 };
 
 // The files of the new site. Refused (error set) when the database has no date line or end
@@ -63,7 +76,9 @@ struct SitePlan {
 // the new entries are not the previous ones followed by additions, or when the piece would
 // be too small for the program to take; line 6 is then empty, so the program fetches the
 // whole database. Otherwise line 6 is the lowest local counter from which the pieces on
-// the site lead without a gap to the new one (at least 1).
+// the site lead without a gap to the new one (at least 1). A given lowest counter is
+// refused when a piece from it on to the new one is not there. The list's manifest names
+// every file the site then serves.
 SitePlan PlanSite(const SiteInputs& inputs);
 
 struct PublishRequest {
@@ -73,6 +88,7 @@ struct PublishRequest {
   std::string programFile;   // empty: no program in the site
   bool logUploadWanted = false;
   std::optional<uint64_t> lowest;
+  std::optional<uint64_t> published;  // the publication time; now when not given
 };
 
 // Exit statuses, as the rest of morvanta-sig: 0 published, 2 refused or unusable input.
