@@ -5,8 +5,10 @@
 
 #include "app/server_settings.h"
 #include "database/threat_database.h"
+#include "update/accepted_list.h"
 #include "update/database_check.h"
 #include "update/http_get.h"
+#include "update/program_version.h"
 #include "update/signature.h"
 #include "update/update_list.h"
 
@@ -33,21 +35,36 @@ class Updater {
     if (!list) return Fail("the update list is not one of Morvanta Pro");
     if (!list->manifest) return Fail("the update list names none of the site's files");
     manifest_ = *list->manifest;
+    // Never a list older than one taken before: a replayed list would lead back to the
+    // database and program it named.
+    const std::string statePath = s_.ProgramFile(update::kAcceptedListFileName);
+    const update::AcceptedList accepted = update::LoadAcceptedList(p_.files, statePath);
+    const update::ListAge age =
+        update::CompareWithAccepted(accepted, manifest_.sequence, manifest_.published);
+    if (age != update::ListAge::Current)
+      return Fail(update::ListAgeText(age, accepted, manifest_.sequence, manifest_.published));
+    const bool remembered = update::SaveAcceptedList(
+        p_.files, statePath, {manifest_.sequence, manifest_.published});
     result_.serverDate = list->databaseDate;
     result_.serverProgram = list->programVersion;
     s_.logUploadWanted = list->logUploadWanted;
     s_.updateCheckState = app::UpdateCheckState::UpToDate;
-    if (list->programVersion != update::kProgramVersion) {
+    if (update::IsNewerProgram(list->programVersion) && Entry(update::FileRole::Program)) {
       s_.updateCheckState = app::UpdateCheckState::UpdateOffered;
       result_.outcome = UpdateOutcome::ProgramOutOfDate;
       return result_;
     }
     const std::string local = s_.DatabaseDate();
-    if (local == list->databaseDate) {
+    localCounter_ = update::PartialUpdateCounter(local);
+    // Only a database above this one is taken; a server behind it has nothing to give.
+    if (local == list->databaseDate ||
+        update::PartialUpdateCounter(list->databaseDate) <= localCounter_) {
       result_.outcome = UpdateOutcome::UpToDate;
       return result_;
     }
     s_.updateCheckState = app::UpdateCheckState::UpdateOffered;
+    if (!remembered) return Fail("cannot write " + statePath);
+    serverDate_ = list->databaseDate;
     const update::DatabaseUpdatePlan plan = update::PlanDatabaseUpdate(local, *list);
     if (plan.partial && plan.PieceCount() <= kMaxPiecesPerRun) return Partial(plan);
     return Whole();
@@ -65,7 +82,9 @@ class Updater {
     for (uint64_t n = plan.first; n <= plan.last; ++n) {
       const auto piece =
           FetchVerified(update::PiecePath(n), "Upd.dat", Entry(update::FileRole::Piece, n));
+      // Each piece carries its own number, so none is merged in another's place.
       if (!piece || piece->size() < update::kSmallestDatabaseFile ||
+          update::PartialUpdateCounter(update::DateLineOfFile(piece->data(), piece->size())) != n ||
           !merged.ApplyUpdatePieceBytes(piece->data(), piece->size())) {
         // A later piece only makes sense on top of this one: the run ends here, and what
         // was merged so far is kept, so the next check goes on from it.
@@ -80,6 +99,9 @@ class Updater {
       const auto& text = merged.Content();
       if (update::CheckDatabaseText(text.data(), text.size()) != update::DatabaseCheck::Usable)
         return Fail("the merged database is damaged; files.dat is left as it was");
+      if (failure.empty() && update::DateLineOfText(text.data(), text.size()) != serverDate_)
+        return Fail("the merged database is not the one the update list names; files.dat is "
+                    "left as it was");
       if (!merged.SaveScrambled(p_.files, s_.ProgramFile(database::kDatabaseFileName)))
         return Fail("cannot write files.dat");
       s_.LoadDatabase();
@@ -99,6 +121,12 @@ class Updater {
         update::CheckDatabaseFile(bytes->data(), bytes->size()) != update::DatabaseCheck::Usable) {
       p_.files.DeleteFile(s_.ProgramFile(download));
       return Fail("the downloaded database is damaged; files.dat is left as it was");
+    }
+    const std::string date = update::DateLineOfFile(bytes->data(), bytes->size());
+    if (date != serverDate_ || update::PartialUpdateCounter(date) <= localCounter_) {
+      p_.files.DeleteFile(s_.ProgramFile(download));
+      return Fail("the downloaded database is not the one the update list names; files.dat "
+                  "is left as it was");
     }
     const auto loaded = database::ReplaceWithFullDownload(s_.Database(), p_.files, s_.ProgramFolder());
     if (!loaded.ok()) return Fail(loaded.message);
@@ -170,6 +198,8 @@ class Updater {
   app::ServerSettings settings_;
   DatabaseUpdateResult result_;
   update::Manifest manifest_;
+  uint64_t localCounter_ = 0;
+  std::string serverDate_;  // line 2 of the list
   std::string lastError_;
 };
 

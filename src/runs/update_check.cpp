@@ -6,7 +6,9 @@
 
 #include "app/server_settings.h"
 #include "runs/database_update.h"
+#include "update/accepted_list.h"
 #include "update/database_check.h"
+#include "update/program_version.h"
 #include "update/update_list.h"
 
 namespace morvanta::runs {
@@ -129,17 +131,26 @@ void UpdateCheck::ListDone(uint64_t size) {
   // A list without its manifest cannot say which files are the site's: taken as none.
   if (!list || !list->manifest) return;
   manifest_ = *list->manifest;
+  // Never a list older than one taken before: a replayed list would lead back to the
+  // database and program it named.
+  const std::string statePath = session_.ProgramFile(update::kAcceptedListFileName);
+  const update::AcceptedList accepted = update::LoadAcceptedList(files, statePath);
+  if (update::CompareWithAccepted(accepted, manifest_.sequence, manifest_.published) !=
+      update::ListAge::Current)
+    return;
+  const bool remembered =
+      update::SaveAcceptedList(files, statePath, {manifest_.sequence, manifest_.published});
   session_.logUploadWanted = list->logUploadWanted;
   session_.updateCheckState = app::UpdateCheckState::UpToDate;
   const std::string caption = Msg(Msg::Information);
 
   bool declined = false;
   const update::ManifestEntry* program = manifest_.Find(update::FileRole::Program);
-  if (list->programVersion != update::kProgramVersion && program) {
+  if (update::IsNewerProgram(list->programVersion) && program) {
     session_.updateCheckState = app::UpdateCheckState::UpdateOffered;
     views_.window.SetMainEnabled(false);
     const std::string question = Msg(Msg::ProgramOutOfDate) + "\r" + Msg(Msg::YourVersionIs) +
-                                 update::kProgramVersion + "\r" + Msg(Msg::NewVersionIs) +
+                                 update::RunningProgramVersionText() + "\r" + Msg(Msg::NewVersionIs) +
                                  list->programVersion;
     if (views_.prompts.Ask(Prompt(PromptKind::Question, Msg::ProgramOutOfDate, question, caption))) {
       views_.window.StartProgramUpgrade(Msg(Msg::NewVersionIs) + list->programVersion, *program);
@@ -148,7 +159,12 @@ void UpdateCheck::ListDone(uint64_t size) {
     declined = true;
   }
   views_.window.SetMainEnabled(true);
-  if (session_.DatabaseDate() == list->databaseDate) return;
+  // Only a database above this one is offered; a server behind it has nothing to give.
+  localCounter_ = update::PartialUpdateCounter(session_.DatabaseDate());
+  serverDate_ = list->databaseDate;
+  if (session_.DatabaseDate() == list->databaseDate ||
+      update::PartialUpdateCounter(list->databaseDate) <= localCounter_ || !remembered)
+    return;
   if (declined) {
     views_.window.SetMainEnabled(false);
     views_.prompts.Tell(Prompt(PromptKind::UrgentError, Msg::UpgradeProgramFirst,
@@ -223,7 +239,13 @@ void UpdateCheck::Get1DoneFile(uint64_t size) {
     views_.status0.SetText(Msg(Msg::FinishedPrefix) + std::to_string(partial_) + "/" +
                            std::to_string(lastPartial_));
     const std::string piece = session_.ProgramFile(kPieceFileName);
-    const bool merged = merged_.ApplyUpdatePiece(files, piece);
+    // Each piece carries its own number, so none is merged in another's place.
+    const auto bytes = files.ReadAll(piece);
+    const bool merged =
+        bytes &&
+        update::PartialUpdateCounter(update::DateLineOfFile(bytes->data(), bytes->size())) ==
+            partial_ &&
+        merged_.ApplyUpdatePiece(files, piece);
     files.DeleteFile(piece);
     if (!merged) {
       partialRunBroken_ = true;
@@ -239,8 +261,10 @@ void UpdateCheck::Get1DoneFile(uint64_t size) {
   // The whole database replaces "files.dat" only once it decodes to a database.
   const std::string download = session_.ProgramFile(kWholeDownloadName);
   const auto bytes = files.ReadAll(download);
-  if (!bytes || update::CheckDatabaseFile(bytes->data(), bytes->size()) !=
-                    update::DatabaseCheck::Usable) {
+  const std::string date = bytes ? update::DateLineOfFile(bytes->data(), bytes->size()) : "";
+  if (!bytes ||
+      update::CheckDatabaseFile(bytes->data(), bytes->size()) != update::DatabaseCheck::Usable ||
+      date != serverDate_ || update::PartialUpdateCounter(date) <= localCounter_) {
     files.DeleteFile(download);
     Get1Error();
     return;
@@ -255,7 +279,10 @@ void UpdateCheck::Get1DoneFile(uint64_t size) {
 void UpdateCheck::FinishPartialRun() {
   const auto& text = merged_.Content();
   const std::string databasePath = session_.ProgramFile(database::kDatabaseFileName);
+  // A whole run ends at the list's database; one cut short at the last piece that came.
+  const bool whole = !partialRunBroken_;
   if (update::CheckDatabaseText(text.data(), text.size()) != update::DatabaseCheck::Usable ||
+      (whole && update::DateLineOfText(text.data(), text.size()) != serverDate_) ||
       !merged_.SaveScrambled(session_.Platform().files, databasePath)) {
     partialRunBroken_ = true;
     Get1Error();

@@ -83,6 +83,8 @@ class UpdateCheck {
   UpdateCheckViews views_;
   app::UpdateServerSettings server_;  // as the settings file said when the check started
   update::Manifest manifest_;         // of the list last handled
+  std::string serverDate_;            // its line 2
+  uint64_t localCounter_ = 0;         // the database's when that list came
   // The partial run: its pieces are merged into a copy, which is saved once at its end.
   bool partialMode_ = false;
   uint64_t partial_ = 0;

@@ -12,6 +12,7 @@
 #include "main_window_fixture.h"
 #include "platform/text.h"
 #include "update/manifest.h"
+#include "update/program_version.h"
 #include "update/signature.h"
 #include "update/update_list.h"
 #include "signed_site.h"
@@ -226,7 +227,7 @@ TEST_F(UpdateWindows, TheUpgradeWindowFetchesTheNewProgramStartsItAndEnds) {
       });
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0], "Your program version is out of date, do you want to upgrade it?\rYour version is " +
-                         std::string(update::kProgramVersion) + "\rNew version is " + version);
+                         update::RunningProgramVersionText() + "\rNew version is " + version);
   EXPECT_EQ(seen[1], "Morvanta Pro is upgraded!");
   EXPECT_EQ(endedWith_, 1);
   TForm4& upgrade = app_->UpgradeWindow();

@@ -137,7 +137,9 @@ class SitePublisher : public ::testing::Test {
 
 TEST_F(SitePublisher, PublishingTwiceAddsThePieceOfTheNewEntries) {
   const std::string first = Database('2', '1');
-  ASSERT_EQ(Publish(first, {"", "", "", "", true, std::nullopt, std::nullopt}), 0) << err_.str();
+  PublishRequest logsWanted;
+  logsWanted.logUploadWanted = true;
+  ASSERT_EQ(Publish(first, logsWanted), 0) << err_.str();
   EXPECT_EQ(written_, (std::vector<std::string>{kSiteDatabaseFile, kSiteListFile}));
   EXPECT_EQ(Head(), (std::vector<std::string>{"Morvanta Pro", "Threat database 2026-01-12, Upd 1",
                                               update::kProgramVersion, "", "1", ""}));
@@ -192,9 +194,11 @@ TEST_F(SitePublisher, TheListNamesEveryFileOfTheSiteWithItsSizeAndHash) {
   EXPECT_EQ(SiteManifest().sequence, 1u);
   EXPECT_EQ(SiteManifest().published, 1765584000u);
   request.programFile = Path("program.exe");
+  request.programVersion = "7.1.0";
   request.published = 1765500000;  // a clock behind the site's list: never before it
   ASSERT_EQ(Publish(Database('3', '2', kSecond), request), 0) << err_.str();
   request.programFile.clear();
+  request.programVersion.clear();
   request.published = 1765600000;
   ASSERT_EQ(Publish(Database('4', '3', [] {
               auto lines = kSecond;
@@ -258,11 +262,56 @@ TEST_F(SitePublisher, OnlyPiecesTheSitesOwnListNamesAreChained) {
   EXPECT_EQ(List()[5], "4");
 }
 
+TEST_F(SitePublisher, Line3NamesTheVersionOfTheProgramTheSiteServes) {
+  ASSERT_EQ(Publish(Database('2', '1')), 0) << err_.str();
+  EXPECT_EQ(List()[2], update::kProgramVersion);  // no program: nothing newer for anyone
+
+  // A program without a version resource needs its version given.
+  WriteHostFile(folder_ / "program.exe", "MZ program image");
+  PublishRequest request;
+  request.programFile = Path("program.exe");
+  const struct {
+    const char* version;
+    const char* message;
+  } refused[] = {{"", "no version resource"}, {"7.x", "not a program version"},
+                 {"v7.1", "not a program version"}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.version);
+    const auto before = Snapshot();
+    request.programVersion = r.version;
+    EXPECT_EQ(Publish(Database('3', '2', kSecond), request), 2);
+    EXPECT_NE(err_.str().find(r.message), std::string::npos) << err_.str();
+    EXPECT_EQ(Snapshot(), before);
+  }
+  request.programVersion = "7.1.0";
+  ASSERT_EQ(Publish(Database('3', '2', kSecond), request), 0) << err_.str();
+  EXPECT_EQ(List()[2], "7.1.0");
+
+  // The program stays, and with it its version, while no other is given.
+  auto lines = kSecond;
+  lines.insert(lines.end(), kThird.begin(), kThird.end());
+  ASSERT_EQ(Publish(Database('4', '3', lines)), 0) << err_.str();
+  EXPECT_EQ(List()[2], "7.1.0");
+  EXPECT_TRUE(SiteManifest().Find(update::FileRole::Program));
+
+  // Read from the version resource when none is given.
+  std::string image = "MZ" + std::string(30, '\0');
+  const uint32_t words[] = {0xFEEF04BD, 0x00010000, (7u << 16) | 2u, (0u << 16) | 0u};
+  for (const uint32_t w : words)
+    for (int b = 0; b < 4; ++b) image += static_cast<char>((w >> (8 * b)) & 0xFF);
+  WriteHostFile(folder_ / "program.exe", image);
+  request.programVersion.clear();
+  lines.push_back("[Worm.Test.Five]:%%wt%%\\test-five.exe");
+  ASSERT_EQ(Publish(Database('5', '4', lines), request), 0) << err_.str();
+  EXPECT_EQ(List()[2], "7.2.0");
+}
+
 TEST_F(SitePublisher, EveryFileIsSignedWithTheMakersKey) {
   WriteHostFile(folder_ / "program.exe", "MZ program image");
   ASSERT_EQ(Publish(Database('2', '1')), 0) << err_.str();
   PublishRequest request;
   request.programFile = Path("program.exe");
+  request.programVersion = "7.1.0";
   ASSERT_EQ(Publish(Database('3', '2', kSecond), request), 0) << err_.str();
   EXPECT_EQ(SiteFile(kSiteProgramFile), Bytes("MZ program image"));
 
@@ -311,6 +360,11 @@ TEST_F(SitePublisher, RefusedPublishingChangesNothing) {
   badDigest.replace(badDigest.find("44d88612"), 8, "44D88612");
   const Case cases[] = {
       {"same counter", Database('3', '5', kSecond), "", "", "is not above the site's 5"},
+      {"no update number", [&] {
+         std::string text = good;
+         text.replace(text.find(", Upd 6"), 7, "       ");
+         return text;
+       }(), "", "", "has no update number"},
       {"lower counter", Database('3', '4', kSecond), "", "", "is not above the site's 5"},
       {"lint problem", badDigest, "", "", "digest must be 32 lower-case hex digits"},
       {"no end line", good.substr(0, good.size() - 6), "", "", "not published"},

@@ -198,19 +198,20 @@ TEST_F(UpdateCheckFlow, AnotherProgramIsNotOfferedWhenTheListNamesNone) {
   EXPECT_EQ(prompts.CountOf(Msg::ProgramOutOfDate), 0u);
 }
 
-TEST_F(UpdateCheckFlow, AnotherProgramIsOfferedFirst) {
-  ServeList(7, "3", "Morvanta Pro v6 - SE (Build date: 01.01.2010)");  // older counts too
+TEST_F(UpdateCheckFlow, ANewerProgramIsOfferedFirst) {
+  const std::string newer = "7.2.0";
+  ServeList(7, "3", newer);
   Serve(update::kProgramPath, Bytes(20000, 'M'));
   ServePiece(6);
   ServePiece(7);
   prompts.Answer({true});
   CheckAndWait();
   ASSERT_EQ(prompts.shown.size(), 1u);
-  EXPECT_EQ(prompts.shown[0].text,
-            Text(Msg::ProgramOutOfDate) + "\r" + Text(Msg::YourVersionIs) + update::kProgramVersion +
-                "\r" + Text(Msg::NewVersionIs) + "Morvanta Pro v6 - SE (Build date: 01.01.2010)");
-  EXPECT_EQ(window.upgrades, std::vector<std::string>{Text(Msg::NewVersionIs) +
-                                                      "Morvanta Pro v6 - SE (Build date: 01.01.2010)"});
+  EXPECT_EQ(prompts.shown[0].text, Text(Msg::ProgramOutOfDate) + "\r" + Text(Msg::YourVersionIs) +
+                                       "7.0.0\r" + Text(Msg::NewVersionIs) + newer);
+  EXPECT_EQ(window.upgrades, std::vector<std::string>{Text(Msg::NewVersionIs) + newer});
+  ASSERT_EQ(window.programs.size(), 1u);
+  EXPECT_EQ(window.programs[0].size, 20000u);
   EXPECT_TRUE(Pieces().empty());  // the database waits for the new program
 
   // Declined: the database is not offered either.
@@ -222,6 +223,73 @@ TEST_F(UpdateCheckFlow, AnotherProgramIsOfferedFirst) {
   EXPECT_EQ(prompts.CountOf(Msg::DatabaseOutOfDate), 0u);
   EXPECT_EQ(window.mainEnabled.back(), true);
   EXPECT_EQ(session.updateCheckState, app::UpdateCheckState::UpdateOffered);
+}
+
+TEST_F(UpdateCheckFlow, AnOlderOrTheSameProgramIsNeverOffered) {
+  for (const char* version : {"7.0.0", "6.9.9", "Morvanta Pro v6 - SE (Build date: 01.01.2010)",
+                              update::kProgramVersion}) {
+    SCOPED_TRACE(version);
+    SetUp();
+    window.upgrades.clear();
+    prompts.shown.clear();
+    ServeList(7, "3", version);
+    Serve(update::kProgramPath, Bytes(20000, 'M'));
+    ServePiece(6);
+    ServePiece(7);
+    CheckAndWait();
+    EXPECT_TRUE(window.upgrades.empty());
+    EXPECT_EQ(prompts.CountOf(Msg::ProgramOutOfDate), 0u);
+    EXPECT_EQ(LoadedText(), WholeText(7));  // the database is not held back by it
+  }
+}
+
+TEST_F(UpdateCheckFlow, AnOlderListOrDatabaseIsNeverTaken) {
+  const struct Case {
+    const char* name;
+    void (*arrange)(UpdateCheckFlow&);
+    size_t questions;
+  } cases[] = {
+      {"a lower list sequence", [](UpdateCheckFlow& t) {
+         t.fake.files.PutFile(kFolder + "update.state", "sequence 5\r\npublished 1\r\n");
+         t.manifest.sequence = 4;
+         t.ServeList(7, "");
+         t.ServeWhole(7);
+       }, 0},
+      {"a list published before the last taken", [](UpdateCheckFlow& t) {
+         t.fake.files.PutFile(kFolder + "update.state", "sequence 1\r\npublished 1765590000\r\n");
+         t.ServeList(7, "");
+         t.ServeWhole(7);
+       }, 0},
+      {"a server behind this database", [](UpdateCheckFlow& t) {
+         t.ServeList(4, "");
+         t.ServeWhole(4);
+       }, 0},
+      {"a piece whose date line carries another number", [](UpdateCheckFlow& t) {
+         t.ServeList(6, "3");
+         const std::string text = DateLine(7) + "\r\n" + Entries(6) + "_end\r\n";
+         t.Serve(update::PiecePath(6), database::PackPiece(AsBytes(text).data(), text.size()));
+       }, 1},
+      {"a whole database that is not the list's", [](UpdateCheckFlow& t) {
+         t.ServeList(7, "");
+         const std::string text = t.WholeText(8);
+         t.Serve(update::kWholeDatabasePath, database::PackDatabase(AsBytes(text).data(), text.size()));
+       }, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    fake.files.DeleteFile(kFolder + "update.state");
+    prompts.shown.clear();
+    const std::string before = FilesDat();
+    c.arrange(*this);
+    CheckAndWait();
+    EXPECT_EQ(prompts.CountOf(Msg::DatabaseOutOfDate), c.questions);
+    EXPECT_EQ(prompts.CountOf(Msg::DatabaseUpdatedLastDate), 0u);
+    EXPECT_EQ(FilesDat(), before);
+    EXPECT_EQ(session.DatabaseDate(), DateLine(5));
+    for (const char* left : {"filess.dat", "Upd.dat", "list.htm"})
+      EXPECT_FALSE(fake.files.Exists(kFolder + left)) << left;
+  }
 }
 
 TEST_F(UpdateCheckFlow, NoToTheDatabaseFetchesNothing) {

@@ -1,5 +1,6 @@
 #include "site_publisher.h"
 
+#include "exe_version.h"
 #include "file_path.h"
 
 #include <algorithm>
@@ -52,8 +53,8 @@ bool IsUsable(const std::vector<uint8_t>& text) {
 std::string ListText(const SitePlan& plan, bool logUploadWanted) {
   std::string list;
   for (const std::string& line :
-       {std::string(update::kListMagic), plan.dateLine, std::string(update::kProgramVersion),
-        std::string(), std::string(logUploadWanted ? "1" : "0"), plan.lowestLine}) {
+       {std::string(update::kListMagic), plan.dateLine, plan.programVersion, std::string(),
+        std::string(logUploadWanted ? "1" : "0"), plan.lowestLine}) {
     list += line + "\r\n";
   }
   return list + update::ManifestText(plan.manifest);
@@ -162,7 +163,7 @@ std::optional<std::vector<uint8_t>> ReadSignedSiteFile(const fs::path& path,
 // The files of the site that its own signed list names and that match it: those pieces are
 // its history, and only they are chained; the program stays named while it is not replaced.
 void ReadSiteHistory(const fs::path& site, const update::PublicKey& key, SiteInputs& inputs,
-                     uint64_t& lastPublished, std::ostream& err) {
+                     uint64_t& lastPublished, std::string& lastVersion, std::ostream& err) {
   const auto listBytes = ReadSignedSiteFile(site / kSiteListFile, key);
   const auto list =
       listBytes ? update::ReadUpdateList(listBytes->data(), listBytes->size()) : std::nullopt;
@@ -176,6 +177,7 @@ void ReadSiteHistory(const fs::path& site, const update::PublicKey& key, SiteInp
   }
   inputs.sequence = list->manifest->sequence + 1;
   lastPublished = list->manifest->published;
+  lastVersion = list->programVersion;
   for (const update::ManifestEntry& entry : list->manifest->files) {
     if (entry.role == update::FileRole::Database) continue;
     const std::string file =
@@ -207,6 +209,13 @@ SitePlan PlanSite(const SiteInputs& inputs) {
   const std::vector<std::string> lines = Lines(inputs.databaseText);
   plan.dateLine = lines.front();
   plan.counter = update::PartialUpdateCounter(plan.dateLine);
+  // The program takes only a database whose number is above its own.
+  if (plan.counter == 0) {
+    plan.error = "the date line \"" + plan.dateLine + "\" has no update number after \", Upd \"";
+    return plan;
+  }
+  plan.programVersion =
+      inputs.programVersion.empty() ? std::string(update::kProgramVersion) : inputs.programVersion;
 
   std::vector<std::string> previous;
   if (inputs.previousText) {
@@ -360,7 +369,8 @@ int PublishSite(const PublishRequest& request, std::ostream& out, std::ostream& 
     inputs.previousText = old.text;
   }
   uint64_t lastPublished = 0;
-  ReadSiteHistory(site, publicKey, inputs, lastPublished, err);
+  std::string lastVersion;
+  ReadSiteHistory(site, publicKey, inputs, lastPublished, lastVersion, err);
   // Never before the list it follows, whatever this machine's clock says.
   inputs.published = std::max<uint64_t>(
       lastPublished, request.published ? *request.published
@@ -369,6 +379,27 @@ int PublishSite(const PublishRequest& request, std::ostream& out, std::ostream& 
   if (!request.programFile.empty()) {
     inputs.program = ReadFile(FilePath(request.programFile), err);
     if (!inputs.program) return kRefused;
+    std::optional<update::ProgramVersion> version;
+    if (!request.programVersion.empty()) {
+      version = update::ReadProgramVersion(request.programVersion);
+      if (!version || update::ProgramVersionText(*version) != request.programVersion) {
+        err << request.programVersion << ": not a program version (X.Y.Z): not published\n";
+        return kRefused;
+      }
+    } else {
+      version = ReadExeFileVersion(inputs.program->data(), inputs.program->size());
+      if (!version) {
+        err << request.programFile
+            << ": no version resource: give its version with --program-version X.Y.Z: not "
+               "published\n";
+        return kRefused;
+      }
+    }
+    inputs.programVersion = update::ProgramVersionText(*version);
+  } else {
+    // The program the site serves stays, and so does its version.
+    for (const auto& kept : inputs.keptEntries)
+      if (kept.role == update::FileRole::Program) inputs.programVersion = lastVersion;
   }
   inputs.logUploadWanted = request.logUploadWanted;
   inputs.lowest = request.lowest;

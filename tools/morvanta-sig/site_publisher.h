@@ -2,7 +2,8 @@
 // site under a folder, ready to be copied to any static web server:
 //
 //   updr2/list.htm       the update list: "Morvanta Pro", the database's date line, the
-//                        program version string, an empty line, "1" or "0" (scan logs
+//                        version of the program the site serves (or, with none, the
+//                        version string older programs know), an empty line, "1" or "0" (scan logs
 //                        wanted), the lowest local counter the pieces serve (may be empty)
 //   updr2/files2.htm     the whole database, bzip2 and scrambled ("files.dat" form)
 //   updr2/upd/N.htm      piece N (N the counter after ", Upd " in the date line): scrambled
@@ -55,6 +56,9 @@ struct SiteInputs {
   std::optional<std::vector<uint8_t>> program;
   bool logUploadWanted = false;
   std::optional<uint64_t> lowest;  // line 6 as given; worked out from the pieces otherwise
+  // Line 3: the program version the site serves (X.Y.Z). Empty: the program version string
+  // of the lists before manifests, which names no program newer than any release.
+  std::string programVersion;
   uint64_t sequence = 1;           // the new list's; one above the site's
   uint64_t published = 0;          // seconds since 1970 UTC
 };
@@ -67,6 +71,7 @@ struct SitePlan {
   uint64_t counter = 0;
   std::optional<uint64_t> piece;   // the piece written, if any
   std::string lowestLine;          // line 6 as written
+  std::string programVersion;      // line 3 as written
   update::Manifest manifest;       // the lines after the sixth
 };
 
@@ -86,6 +91,8 @@ struct PublishRequest {
   std::string siteFolder;
   std::string keyFile;       // the private key file
   std::string programFile;   // empty: no program in the site
+  // The program's version (X.Y.Z); empty: read from the program's version resource.
+  std::string programVersion;
   bool logUploadWanted = false;
   std::optional<uint64_t> lowest;
   std::optional<uint64_t> published;  // the publication time; now when not given
