@@ -151,7 +151,9 @@ class Updater {
     }
     const std::string local = s_.ProgramFile(localName);
     const std::string signature = local + ".sig";
-    const bool fetched = Fetch(path, local) && Fetch(update::SignaturePath(path), signature);
+    const bool fetched =
+        Fetch(path, local, isList ? update::kMaxListSize : expected->size) &&
+        Fetch(update::SignaturePath(path), signature, update::kSignatureSize);
     const auto bytes = fetched ? p_.files.ReadAll(local) : std::nullopt;
     const auto sig = fetched ? p_.files.ReadAll(signature) : std::nullopt;
     p_.files.DeleteFile(signature);
@@ -166,13 +168,18 @@ class Updater {
     return std::nullopt;
   }
 
-  bool Fetch(const std::string& path, const std::string& local) {
+  // At most `maxBytes`, and within the settings' time limits; what fails leaves no file.
+  bool Fetch(const std::string& path, const std::string& local, uint64_t maxBytes) {
     update::HttpGetProperties get;
     get.Agent = update::kProgramAgent;
     get.BinaryData = true;
     get.URL = "http://" + settings_.update.host + path;
     get.Port = settings_.update.port;
     get.FileName = local;
+    get.MaxBytes = maxBytes;
+    get.ConnectTimeoutSeconds = settings_.update.connectTimeoutSeconds;
+    get.ReceiveTimeoutSeconds = settings_.update.receiveTimeoutSeconds;
+    get.TransferTimeoutSeconds = settings_.update.transferTimeoutSeconds;
     const auto r = update::RunHttpTransfer(
         p_.internet, p_.files, get, [&](uint64_t total, uint64_t readed) {
           if (progress_) progress_(path, total, readed);
@@ -180,6 +187,7 @@ class Updater {
     if (!r.success || r.readed == 0) {
       lastError_ = "no answer for http://" + settings_.update.host + ":" +
                    std::to_string(settings_.update.port) + path;
+      if (!r.failure.empty()) lastError_ += ": " + r.failure;
       p_.files.DeleteFile(local);
       return false;
     }

@@ -94,6 +94,11 @@ void AimAtUpdateServer(update::THTTPGet& get, app::Session& session,
   get.properties.URL = "http://" + server.host + path;
   get.properties.Port = server.port;
   get.properties.FileName = session.ProgramFile(fileName);
+  get.properties.ConnectTimeoutSeconds = server.connectTimeoutSeconds;
+  get.properties.ReceiveTimeoutSeconds = server.receiveTimeoutSeconds;
+  get.properties.TransferTimeoutSeconds = server.transferTimeoutSeconds;
+  // The list bounds itself; every other file is bounded by its entry in the list.
+  get.properties.MaxBytes = get.Expected ? get.Expected->size : update::kMaxListSize;
 }
 
 void UpdateCheck::Start() {

@@ -43,7 +43,8 @@ struct UpdateCheckViews {
 };
 
 // Points a transfer at a file of the update server (from the settings file) and the local
-// file in the program folder it is saved as.
+// file in the program folder it is saved as, with the settings' time limits and, as size
+// limit, its `Expected` entry's size (set it first) or, without one, the list's.
 void AimAtUpdateServer(update::THTTPGet& get, app::Session& session, const std::string& path,
                        const std::string& fileName);
 void AimAtUpdateServer(update::THTTPGet& get, app::Session& session,

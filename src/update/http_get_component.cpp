@@ -134,6 +134,7 @@ HttpTransferResult RunSignedTransfer(platform::Internet& internet, platform::Fil
   signature.URL = properties.URL + kSignatureSuffix;
   signature.FileName = properties.FileName + kSignatureSuffix;
   signature.BinaryData = true;
+  signature.MaxBytes = kSignatureSize;
   const bool fetched = RunHttpTransfer(internet, files, signature, {}, stop).success;
   const auto sig = fetched ? files.ReadAll(signature.FileName) : std::nullopt;
   files.DeleteFile(signature.FileName);

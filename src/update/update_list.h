@@ -28,6 +28,8 @@ inline constexpr char kWholeDatabasePath[] = "/updr2/files2.htm";
 inline constexpr char kSignatureSuffix[] = ".sig";
 inline constexpr char kListFileName[] = "list.htm";
 inline constexpr char kProgramFileName[] = "kavup.exe";
+// The most the list may be: a list many times its honest size is no list.
+inline constexpr uint64_t kMaxListSize = 64 * 1024;
 // "/updr2/upd/" + N + ".htm".
 std::string PiecePath(uint64_t number);
 std::string SignaturePath(std::string_view path);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/server_settings.h"
 #include "runs/database_update.h"
 #include "signed_site.h"
 
@@ -300,6 +301,60 @@ TEST_F(DatabaseUpdate, AReplayedOlderSiteAfterANewerOneChangesNothing) {
   EXPECT_NE(r.error.find("an older list"), std::string::npos) << r.error;
   EXPECT_EQ(FilesDat(), updated);
   EXPECT_EQ(session.DatabaseDate(), DateLine(7));
+}
+
+// A server that sends more than the list says a file holds is cut off there, and nothing
+// of it stays on disk.
+TEST_F(DatabaseUpdate, NoTransferWritesMoreThanTheListSays) {
+  const struct Case {
+    const char* name;
+    const char* path;
+    bool announceHuge;
+  } cases[] = {
+      {"a database announcing 10^12 bytes", update::kWholeDatabasePath, true},
+      {"a database without end", update::kWholeDatabasePath, false},
+      {"a list announcing 10^12 bytes", update::kListPath, true},
+      {"a list without end", update::kListPath, false},
+      {"a signature without end", "/updr2/files2.htm.sig", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    ServeList(7, "");
+    ServeWhole(7);
+    platform::HttpRequest request;
+    request.host = kHost;
+    request.path = c.path;
+    const auto honest = fake.internet.Send(request);
+    platform::fake::FakeInternet::Resource hostile;
+    std::vector<uint8_t> buffer(1 << 16);
+    const size_t n = *honest->Read(buffer.data(), buffer.size());
+    hostile.body.assign(buffer.begin(), buffer.begin() + n);
+    if (c.announceHuge) hostile.announcedLength = 1000000000000ull;
+    hostile.endless = true;
+    fake.internet.Put(kHost, c.path, hostile);
+    const std::string before = FilesDat();
+    const auto r = UpdateDatabase(session);
+    EXPECT_EQ(r.outcome, UpdateOutcome::Failed);
+    EXPECT_NE(r.error.find("more than"), std::string::npos) << r.error;
+    EXPECT_EQ(FilesDat(), before);
+    for (const char* left : {"filess.dat", "filess.dat.sig", "list.htm", "list.htm.sig"})
+      EXPECT_FALSE(fake.files.Exists(kFolder + left)) << left;
+  }
+}
+
+TEST_F(DatabaseUpdate, EveryRequestCarriesTheSettingsTimeLimits) {
+  fake.files.PutFile(kFolder + "morvanta.ini",
+                     "[UpdateServer]\r\nHost=" + kHost +
+                         "\r\nConnectTimeoutSeconds=3\r\nReceiveTimeoutSeconds=4\r\n");
+  ServeList(5, "");
+  EXPECT_EQ(UpdateDatabase(session).outcome, UpdateOutcome::UpToDate);
+  EXPECT_EQ(fake.internet.LastRequest().connectTimeoutMs, 3000u);
+  EXPECT_EQ(fake.internet.LastRequest().receiveTimeoutMs, 4000u);
+  const app::UpdateServerSettings defaults;
+  EXPECT_EQ(defaults.connectTimeoutSeconds, 15u);
+  EXPECT_EQ(defaults.receiveTimeoutSeconds, 30u);
+  EXPECT_EQ(defaults.transferTimeoutSeconds, 600u);
 }
 
 TEST_F(DatabaseUpdate, AnUnreachableServerFails) {

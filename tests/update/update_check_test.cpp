@@ -292,6 +292,30 @@ TEST_F(UpdateCheckFlow, AnOlderListOrDatabaseIsNeverTaken) {
   }
 }
 
+TEST_F(UpdateCheckFlow, ADownloadBeyondItsListedSizeIsCutOffAndDeleted) {
+  ServeList(7, "");
+  ServeWhole(7);
+  platform::fake::FakeInternet::Resource endless;
+  endless.body = "x";
+  endless.announcedLength = 1000000000000ull;
+  endless.endless = true;
+  fake.internet.Put(kHost, update::kWholeDatabasePath, endless);
+  const std::string before = FilesDat();
+  CheckAndWait();
+  EXPECT_EQ(prompts.CountOf(Msg::CannotUpdateDatabase), 1u);
+  EXPECT_EQ(FilesDat(), before);
+  EXPECT_FALSE(fake.files.Exists(kFolder + "filess.dat"));
+  EXPECT_EQ(window.buttonsEnabled.back(), true);
+
+  // The list itself: at most 64 KiB.
+  endless.body = "Morvanta Pro\r\n";
+  endless.announcedLength.reset();
+  fake.internet.Put(kHost, update::kListPath, endless);
+  CheckAndWait();
+  EXPECT_EQ(session.updateCheckState, app::UpdateCheckState::Failed);
+  EXPECT_FALSE(fake.files.Exists(kFolder + "list.htm"));
+}
+
 TEST_F(UpdateCheckFlow, NoToTheDatabaseFetchesNothing) {
   ServeList(7, "3");
   ServePiece(6);
