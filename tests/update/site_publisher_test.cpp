@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "app/session.h"
 #include "database/container.h"
 #include "database/threat_database.h"
+#include "platform/fake/fake_platform.h"
+#include "runs/database_update.h"
 #include "site_publisher.h"
 #include "update/signature.h"
 #include "update/update_list.h"
@@ -306,6 +309,91 @@ TEST_F(SitePublisher, Line3NamesTheVersionOfTheProgramTheSiteServes) {
   EXPECT_EQ(List()[2], "7.2.0");
 }
 
+// What a program with `localText` as its database ends with after an update from the site
+// under `site` as it stands (served as it is by a made-up server).
+std::string ClientAfterUpdate(const fs::path& site, const std::string& localText) {
+  platform::fake::FakePlatform machine;
+  const std::string folder = "C:\\Morvanta\\";
+  machine.files.MakeFolders(folder);
+  machine.files.PutFile(folder + "morvanta.ini", "[UpdateServer]\r\nHost=site.test\r\n");
+  const auto packed = database::PackDatabase(
+      reinterpret_cast<const uint8_t*>(localText.data()), localText.size());
+  machine.files.PutFile(folder + "files.dat", std::string(packed.begin(), packed.end()));
+  machine.internet.AddHost("site.test");
+  std::error_code error;
+  if (fs::exists(site, error)) {
+    for (const auto& entry : fs::recursive_directory_iterator(site)) {
+      if (!entry.is_regular_file()) continue;
+      const auto bytes = ReadHostFile(entry.path().string());
+      machine.internet.Put("site.test", "/" + fs::relative(entry.path(), site).generic_string(),
+                           std::string(bytes.begin(), bytes.end()));
+    }
+  }
+  app::Session session(machine.Get(), folder);
+  session.LoadDatabase();
+  runs::UpdateDatabase(session);
+  app::Session after(machine.Get(), folder);
+  if (!after.LoadDatabase().ok()) return "<cannot load>";
+  return Text(after.Database().Content());
+}
+
+TEST_F(SitePublisher, APublishInterruptedAtAnyMoveIsCompletedByTheNextRun) {
+  const std::string first = Database('2', '1');
+  const std::string second = Database('3', '2', kSecond);
+  // Piece 2, the whole database and the list, each with its signature: six moves.
+  for (size_t moves = 0; moves <= 6; ++moves) {
+    SCOPED_TRACE("interrupted after " + std::to_string(moves) + " moves");
+    PublishRequest request;
+    request.keyFile = update::kDevPrivateKeyFile;  // the key the program trusts
+    request.siteFolder = (folder_ / ("site" + std::to_string(moves))).string();
+    const fs::path site = request.siteFolder;
+    ASSERT_EQ(Publish(first, request), 0) << err_.str();
+    request.stopAfterMoves = moves;
+    const int status = Publish(second, request);
+    EXPECT_EQ(status, moves == 6 ? 0 : 2) << err_.str();
+    // A program fetching in between ends with the old database or the new, never another.
+    const std::string between = ClientAfterUpdate(site, first);
+    EXPECT_EQ(between, moves == 6 ? second : first);
+
+    request.stopAfterMoves.reset();
+    EXPECT_EQ(Publish(second, request), 0) << err_.str();
+    EXPECT_FALSE(fs::exists(folder_ / ("site" + std::to_string(moves) + ".staging")));
+    EXPECT_EQ(ClientAfterUpdate(site, first), second);
+    const auto list = ReadHostFile((site / kSiteListFile).string());
+    EXPECT_EQ(Lines(Text(list))[5], "1");
+  }
+}
+
+TEST_F(SitePublisher, AMoveTheSiteRefusesIsCompletedByTheNextRun) {
+  PublishRequest trusted;
+  trusted.keyFile = update::kDevPrivateKeyFile;  // the key the program trusts
+  const std::string first = Database('2', '1');
+  ASSERT_EQ(Publish(first, trusted), 0) << err_.str();
+  // Where the list's signature goes, a folder with something in it: that move fails.
+  fs::remove(Site() / "updr2/list.htm.sig");
+  fs::create_directories(Site() / "updr2/list.htm.sig/in-the-way");
+  const std::string second = Database('3', '2', kSecond);
+  EXPECT_EQ(Publish(second, trusted), 2);
+  EXPECT_NE(err_.str().find("run publish again"), std::string::npos) << err_.str();
+  EXPECT_TRUE(fs::exists(folder_ / "site.staging"));
+  EXPECT_EQ(ClientAfterUpdate(Site(), first), first);
+  fs::remove_all(Site() / "updr2/list.htm.sig");
+  EXPECT_EQ(Publish(second, trusted), 0) << err_.str();
+  EXPECT_NE(err_.str().find("completing the publish interrupted before"), std::string::npos);
+  EXPECT_FALSE(fs::exists(folder_ / "site.staging"));
+  EXPECT_EQ(ClientAfterUpdate(Site(), first), second);
+
+  // A staging an interrupted run left half made never reached the site: dropped.
+  fs::create_directories(folder_ / "site.staging" / "updr2");
+  WriteHostFile(folder_ / "site.staging" / "updr2" / "files2.htm", "half");
+  auto lines = kSecond;
+  lines.insert(lines.end(), kThird.begin(), kThird.end());
+  EXPECT_EQ(Publish(Database('4', '3', lines), trusted), 0) << err_.str();
+  EXPECT_FALSE(fs::exists(folder_ / "site.staging"));
+  EXPECT_EQ(ClientAfterUpdate(Site(), first), Database('4', '3', lines));
+  EXPECT_EQ(ClientAfterUpdate(Site(), second), Database('4', '3', lines));  // by piece 3
+}
+
 TEST_F(SitePublisher, EveryFileIsSignedWithTheMakersKey) {
   WriteHostFile(folder_ / "program.exe", "MZ program image");
   ASSERT_EQ(Publish(Database('2', '1')), 0) << err_.str();
@@ -382,6 +470,23 @@ TEST_F(SitePublisher, RefusedPublishingChangesNothing) {
     EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
     EXPECT_TRUE(written_.empty());
     EXPECT_EQ(Snapshot(), before);
+  }
+
+  // Nor one whose database, though signed, is not the one its list names.
+  {
+    const auto listed = SiteFile(kSiteDatabaseFile);
+    const std::string other = Database('2', '4');
+    const auto packed = database::PackDatabase(
+        reinterpret_cast<const uint8_t*>(other.data()), other.size());
+    WriteHostFile(Site() / kSiteDatabaseFile, std::string(packed.begin(), packed.end()));
+    const auto sig = update::SignUpdateFile(packed.data(), packed.size(), keys_.privateKey);
+    WriteHostFile(Site() / "updr2/files2.htm.sig", std::string(sig.begin(), sig.end()));
+    const auto swapped = Snapshot();
+    EXPECT_EQ(Publish(good), 2);
+    EXPECT_NE(err_.str().find("not the database the site's list names"), std::string::npos)
+        << err_.str();
+    EXPECT_EQ(Snapshot(), swapped);
+    WriteHostFile(Site() / kSiteDatabaseFile, std::string(listed.begin(), listed.end()));
   }
 
   // A site whose database lost its signature is not built on either.

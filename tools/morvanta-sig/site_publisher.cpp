@@ -162,7 +162,8 @@ std::optional<std::vector<uint8_t>> ReadSignedSiteFile(const fs::path& path,
 
 // The files of the site that its own signed list names and that match it: those pieces are
 // its history, and only they are chained; the program stays named while it is not replaced.
-void ReadSiteHistory(const fs::path& site, const update::PublicKey& key, SiteInputs& inputs,
+bool ReadSiteHistory(const fs::path& site, const update::PublicKey& key,
+                     const std::optional<std::vector<uint8_t>>& siteDatabase, SiteInputs& inputs,
                      uint64_t& lastPublished, std::string& lastVersion, std::ostream& err) {
   const auto listBytes = ReadSignedSiteFile(site / kSiteListFile, key);
   const auto list =
@@ -173,7 +174,15 @@ void ReadSiteHistory(const fs::path& site, const update::PublicKey& key, SiteInp
       err << "note: " << (site / kSiteListFile).u8string()
           << " names none of the site's files: its pieces are not chained\n";
     }
-    return;
+    return true;
+  }
+  // The database extended must be the one the site's list names.
+  const update::ManifestEntry* database = list->manifest->Find(update::FileRole::Database);
+  if (siteDatabase && (!database || !update::Matches(*database, siteDatabase->data(),
+                                                     siteDatabase->size()))) {
+    err << (site / kSiteDatabaseFile).u8string()
+        << ": not the database the site's list names: not published\n";
+    return false;
   }
   inputs.sequence = list->manifest->sequence + 1;
   lastPublished = list->manifest->published;
@@ -191,6 +200,70 @@ void ReadSiteHistory(const fs::path& site, const update::PublicKey& key, SiteInp
     inputs.keptEntries.push_back(entry);
     if (entry.role == update::FileRole::Piece) inputs.existingPieces.push_back(entry.piece);
   }
+  return true;
+}
+
+constexpr char kStagedList[] = "staged";
+
+// Beside the site, on the same file system, so that every move into the site is a rename.
+fs::path StagingFolder(const fs::path& site) {
+  fs::path folder = site.lexically_normal();
+  if (!folder.has_filename()) folder = folder.parent_path();
+  folder += ".staging";
+  return folder;
+}
+
+// Moves what a complete staging holds into the site in the order its list of files gives
+// (the update list last), each signature before its file, then removes the staging. Files
+// moved already by an earlier, interrupted run are gone from it and passed over.
+// `movesLeft` counts down and ends the run at 0, as an interruption there would.
+bool MoveStagedIntoSite(const fs::path& staging, const fs::path& site,
+                        std::optional<size_t>& movesLeft, std::ostream& out, std::ostream& err) {
+  std::ifstream list(staging / kStagedList);
+  std::vector<std::string> files;
+  for (std::string line; std::getline(list, line);)
+    if (!line.empty()) files.push_back(line);
+  for (const std::string& file : files) {
+    for (const std::string& name : {file + update::kSignatureSuffix, file}) {
+      const fs::path from = staging / FilePath(name), to = site / FilePath(name);
+      std::error_code error;
+      if (!fs::exists(from, error)) continue;
+      if (movesLeft && (*movesLeft)-- == 0) {
+        err << "publish stopped before " << name << "\n";
+        return false;
+      }
+      fs::create_directories(to.parent_path(), error);
+      fs::rename(from, to, error);
+      if (error) {
+        err << to.u8string() << ": cannot move into the site: " << error.message()
+            << "; run publish again to complete it\n";
+        return false;
+      }
+    }
+    out << file << "\n";
+  }
+  std::error_code error;
+  fs::remove_all(staging, error);
+  return true;
+}
+
+// A staging left by an earlier run: complete (its list of files written) it is moved in; an
+// incomplete one never touched the site and is dropped.
+bool FinishEarlierRun(const fs::path& site, std::optional<size_t>& movesLeft, std::ostream& out,
+                      std::ostream& err) {
+  const fs::path staging = StagingFolder(site);
+  std::error_code error;
+  if (!fs::exists(staging, error)) return true;
+  if (!fs::exists(staging / kStagedList, error)) {
+    fs::remove_all(staging, error);
+    if (error) {
+      err << staging.u8string() << ": cannot remove: " << error.message() << "\n";
+      return false;
+    }
+    return true;
+  }
+  err << "note: completing the publish interrupted before\n";
+  return MoveStagedIntoSite(staging, site, movesLeft, out, err);
 }
 
 }  // namespace
@@ -340,11 +413,14 @@ int PublishSite(const PublishRequest& request, std::ostream& out, std::ostream& 
   inputs.databaseText = std::move(decoded.text);
 
   const fs::path site = FilePath(request.siteFolder);
+  std::optional<size_t> movesLeft = request.stopAfterMoves;
+  if (!FinishEarlierRun(site, movesLeft, out, err)) return kRefused;
   const fs::path previousFile = site / kSiteDatabaseFile;
   std::error_code error;
+  std::optional<std::vector<uint8_t>> previous;
   if (fs::exists(previousFile, error)) {
     // What the site serves now must be ours: its signature must match this key.
-    const auto previous = ReadFile(previousFile, err);
+    previous = ReadFile(previousFile, err);
     if (!previous) return kRefused;
     fs::path sigPath = previousFile;
     sigPath += update::kSignatureSuffix;
@@ -367,10 +443,16 @@ int PublishSite(const PublishRequest& request, std::ostream& out, std::ostream& 
       return kRefused;
     }
     inputs.previousText = old.text;
+    // Run again after it was completed: nothing is left to do.
+    if (old.text == inputs.databaseText && request.programFile.empty()) {
+      err << "note: the site serves this database already\n";
+      return kPublished;
+    }
   }
   uint64_t lastPublished = 0;
   std::string lastVersion;
-  ReadSiteHistory(site, publicKey, inputs, lastPublished, lastVersion, err);
+  if (!ReadSiteHistory(site, publicKey, previous, inputs, lastPublished, lastVersion, err))
+    return kRefused;
   // Never before the list it follows, whatever this machine's clock says.
   inputs.published = std::max<uint64_t>(
       lastPublished, request.published ? *request.published
@@ -411,25 +493,35 @@ int PublishSite(const PublishRequest& request, std::ostream& out, std::ostream& 
   }
   for (const auto& note : plan.notes) err << "note: " << note << "\n";
 
-  fs::create_directories(site / kSitePieceFolder, error);
+  // Every new file is made in the staging first; only a complete staging is moved in, the
+  // list last, so a client between two moves sees the old list, whose manifest the new
+  // files do not match: a failed download, never a wrong database.
+  const fs::path staging = StagingFolder(site);
+  fs::create_directories(staging / kSitePieceFolder, error);
   if (error) {
-    err << (site / kSitePieceFolder).u8string() << ": cannot create folder: " << error.message()
-        << "\n";
+    err << (staging / kSitePieceFolder).u8string() << ": cannot create folder: "
+        << error.message() << "\n";
     return kRefused;
   }
+  std::string staged;
   for (const SiteFile& file : plan.files) {
     const update::Signature sig =
         update::SignUpdateFile(file.bytes.data(), file.bytes.size(), *key);
-    const fs::path path = site / FilePath(file.path);
+    const fs::path path = staging / FilePath(file.path);
     fs::path sigPath = path;
     sigPath += update::kSignatureSuffix;
     if (!WriteFile(sigPath, std::vector<uint8_t>(sig.begin(), sig.end()), err) ||
         !WriteFile(path, file.bytes, err)) {
+      fs::remove_all(staging, error);
       return kRefused;
     }
-    out << file.path << "\n";
+    staged += file.path + "\n";
   }
-  return kPublished;
+  if (!WriteFile(staging / kStagedList, Bytes(staged), err)) {
+    fs::remove_all(staging, error);
+    return kRefused;
+  }
+  return MoveStagedIntoSite(staging, site, movesLeft, out, err) ? kPublished : kRefused;
 }
 
 int GenerateKeyFiles(const std::string& keyFile, std::ostream& out, std::ostream& err) {

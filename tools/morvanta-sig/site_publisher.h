@@ -14,8 +14,12 @@
 // After the six lines the list carries its manifest (update/manifest.h): its sequence
 // number, its publication time and every file above with its size and SHA-256.
 //
-// and beside each of them its Ed25519 signature (the same name + ".sig"). The update list
-// is written last, so a site copied while being published names only files already there.
+// and beside each of them its Ed25519 signature (the same name + ".sig"). The new files are
+// made in a staging folder beside the site (DIR.staging) with, last, the list of them in
+// order; only then are they moved into the site, the update list last, so a site copied
+// while being published names only files already there. A run interrupted while moving is
+// completed by the next run, which finds the staging complete; an incomplete staging never
+// touched the site and is dropped.
 #pragma once
 
 #include <cstdint>
@@ -96,6 +100,8 @@ struct PublishRequest {
   bool logUploadWanted = false;
   std::optional<uint64_t> lowest;
   std::optional<uint64_t> published;  // the publication time; now when not given
+  // For tests: the run ends after this many moves into the site, as one cut off there.
+  std::optional<size_t> stopAfterMoves;
 };
 
 // Exit statuses, as the rest of morvanta-sig: 0 published, 2 refused or unusable input.
