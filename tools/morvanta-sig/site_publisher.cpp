@@ -219,10 +219,13 @@ fs::path StagingFolder(const fs::path& site) {
 // `movesLeft` counts down and ends the run at 0, as an interruption there would.
 bool MoveStagedIntoSite(const fs::path& staging, const fs::path& site,
                         std::optional<size_t>& movesLeft, std::ostream& out, std::ostream& err) {
-  std::ifstream list(staging / kStagedList);
   std::vector<std::string> files;
-  for (std::string line; std::getline(list, line);)
-    if (!line.empty()) files.push_back(line);
+  {
+    // Closed before the staging is removed: Windows deletes no file that is open.
+    std::ifstream list(staging / kStagedList);
+    for (std::string line; std::getline(list, line);)
+      if (!line.empty()) files.push_back(line);
+  }
   for (const std::string& file : files) {
     for (const std::string& name : {file + update::kSignatureSuffix, file}) {
       const fs::path from = staging / FilePath(name), to = site / FilePath(name);
@@ -244,6 +247,10 @@ bool MoveStagedIntoSite(const fs::path& staging, const fs::path& site,
   }
   std::error_code error;
   fs::remove_all(staging, error);
+  if (error) {
+    // The site is complete; only the next run would find the staging and move nothing.
+    err << "note: " << staging.u8string() << ": cannot remove: " << error.message() << "\n";
+  }
   return true;
 }
 
