@@ -45,6 +45,7 @@ class Updater {
       return Fail(update::ListAgeText(age, accepted, manifest_.sequence, manifest_.published));
     const bool remembered = update::SaveAcceptedList(
         p_.files, statePath, {manifest_.sequence, manifest_.published});
+    result_.listPublished = manifest_.published;
     result_.serverDate = list->databaseDate;
     result_.serverProgram = list->programVersion;
     s_.logUploadWanted = list->logUploadWanted;

@@ -145,6 +145,9 @@ void UpdateCheck::ListDone(uint64_t size) {
     return;
   const bool remembered =
       update::SaveAcceptedList(files, statePath, {manifest_.sequence, manifest_.published});
+  // Said, not refused: scanning goes on with what there is.
+  if (update::IsStale(manifest_.published, now_()))
+    views_.status0.SetText(update::StaleText(manifest_.published, now_()));
   session_.logUploadWanted = list->logUploadWanted;
   session_.updateCheckState = app::UpdateCheckState::UpToDate;
   const std::string caption = Msg(Msg::Information);

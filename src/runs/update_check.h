@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/server_settings.h"
@@ -13,6 +14,7 @@
 #include "common/ui_tasks.h"
 #include "common/views.h"
 #include "database/threat_database.h"
+#include "update/accepted_list.h"
 #include "update/http_get_component.h"
 #include "update/manifest.h"
 
@@ -64,6 +66,8 @@ class UpdateCheck {
   void Start();
   // "Update": starts a check, then tells what the most recent completed check found.
   void UpdateClick();
+  // Where "now" comes from, for the age of a list (seconds since 1970 UTC).
+  void SetClock(std::function<uint64_t()> now) { now_ = std::move(now); }
 
   // The list and the database downloads.
   update::THTTPGet Get1;
@@ -83,6 +87,7 @@ class UpdateCheck {
   app::Session& session_;
   UpdateCheckViews views_;
   app::UpdateServerSettings server_;  // as the settings file said when the check started
+  std::function<uint64_t()> now_ = update::SecondsNow;
   update::Manifest manifest_;         // of the list last handled
   std::string serverDate_;            // its line 2
   uint64_t localCounter_ = 0;         // the database's when that list came

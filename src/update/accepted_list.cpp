@@ -1,6 +1,7 @@
 #include "update/accepted_list.h"
 
 #include <algorithm>
+#include <ctime>
 #include <optional>
 
 #include "update/manifest.h"
@@ -63,6 +64,21 @@ std::string ListAgeText(ListAge age, const AcceptedList& accepted, uint64_t sequ
              "): an older list";
   }
   return "";
+}
+
+bool IsStale(uint64_t published, uint64_t now) {
+  return now > published && now - published > kStaleAfterSeconds;
+}
+
+std::string StaleText(uint64_t published, uint64_t now) {
+  const uint64_t days = now > published ? (now - published) / (24 * 60 * 60) : 0;
+  return "The newest update list is " + std::to_string(days) +
+         " days old: the database may be stale.";
+}
+
+uint64_t SecondsNow() {
+  const std::time_t now = std::time(nullptr);
+  return now > 0 ? static_cast<uint64_t>(now) : 0;
 }
 
 }  // namespace morvanta::update

@@ -40,4 +40,13 @@ ListAge CompareWithAccepted(const AcceptedList& accepted, uint64_t sequence, uin
 std::string ListAgeText(ListAge age, const AcceptedList& accepted, uint64_t sequence,
                         uint64_t published);
 
+// A list published more than this before now may come from a site someone holds back (or
+// one its maker no longer updates): its database may be stale. Said, never refused.
+inline constexpr uint64_t kStaleAfterSeconds = 14 * 24 * 60 * 60;
+bool IsStale(uint64_t published, uint64_t now);
+// "The newest update list is 20 days old: the database may be stale."
+std::string StaleText(uint64_t published, uint64_t now);
+// Seconds since 1970-01-01 UTC by this machine's clock.
+uint64_t SecondsNow();
+
 }  // namespace morvanta::update

@@ -31,6 +31,7 @@ TEST_F(DatabaseUpdate, PiecesFromTheLocalCounterOnAreMergedAndSavedOnce) {
   EXPECT_EQ(session.DatabaseDate(), DateLine(7));
   EXPECT_TRUE(session.logUploadWanted);
   EXPECT_EQ(session.updateCheckState, app::UpdateCheckState::UpdateOffered);
+  EXPECT_EQ(r.listPublished, manifest.published);  // for the console's word on its age
   for (const char* left : {"list.htm", "Upd.dat", "Upd.dat.sig", "list.htm.sig"})
     EXPECT_FALSE(fake.files.Exists(kFolder + left)) << left;
 

@@ -81,6 +81,20 @@ TEST(AcceptedListFile, RaisedAtomicallyAndNeverLowered) {
             0u);
 }
 
+TEST(AcceptedListFile, AListOlderThan14DaysIsStale) {
+  constexpr uint64_t kDay = 24 * 60 * 60, published = 1765584000;
+  struct Case {
+    uint64_t now;
+    bool stale;
+  } cases[] = {{published, false},           {published + 14 * kDay, false},
+               {published + 14 * kDay + 1, true}, {published + 40 * kDay, true},
+               {published - 5 * kDay, false}};  // a clock behind the site's
+  for (const auto& c : cases) EXPECT_EQ(IsStale(published, c.now), c.stale) << c.now;
+  EXPECT_EQ(StaleText(published, published + 20 * kDay + 7),
+            "The newest update list is 20 days old: the database may be stale.");
+  EXPECT_GT(SecondsNow(), published - 365 * kDay);
+}
+
 std::vector<uint8_t> FixedInfo(uint32_t structureVersion) {
   std::vector<uint8_t> bytes(64, 0x11);
   const uint32_t words[] = {0xFEEF04BD, structureVersion, (7u << 16) | 2u, (3u << 16) | 9u};

@@ -4,6 +4,7 @@
 // program started while this one ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -314,6 +315,25 @@ TEST_F(UpdateCheckFlow, ADownloadBeyondItsListedSizeIsCutOffAndDeleted) {
   CheckAndWait();
   EXPECT_EQ(session.updateCheckState, app::UpdateCheckState::Failed);
   EXPECT_FALSE(fake.files.Exists(kFolder + "list.htm"));
+}
+
+TEST_F(UpdateCheckFlow, AnOldListIsToldAndTheDatabaseStillComes) {
+  constexpr uint64_t kDay = 24 * 60 * 60;
+  for (const uint64_t age : {13 * kDay, 15 * kDay}) {
+    SCOPED_TRACE(age / kDay);
+    SetUp();
+    status0.history.clear();
+    check.SetClock([this, age] { return manifest.published + age; });
+    ServeList(7, "3");
+    ServePiece(6);
+    ServePiece(7);
+    CheckAndWait();
+    const std::string told = update::StaleText(manifest.published, manifest.published + age);
+    const bool said =
+        std::find(status0.history.begin(), status0.history.end(), told) != status0.history.end();
+    EXPECT_EQ(said, age > 14 * kDay);
+    EXPECT_EQ(LoadedText(), WholeText(7));
+  }
 }
 
 TEST_F(UpdateCheckFlow, NoToTheDatabaseFetchesNothing) {
