@@ -4,7 +4,9 @@
 // program, starting it as "kavup.exe" and ending this one (or refusing a forged one).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <future>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -94,7 +96,7 @@ class UpdateWindows : public MainWindowTest {
                     !p_.files.DeleteFile(folder_ + "kavup.exe");
          ++i)
       ::Sleep(100);
-    for (const char* name : {"Upd.dat", "filess.dat", "list.htm.sig", "morvanta.exe"})
+    for (const char* name : {"Upd.dat", "filess.dat", "list.htm.sig", "morvanta.exe", "update.state"})
       p_.files.DeleteFile(folder_ + name);
     for (const std::string& served : served_) p_.files.DeleteFile(site_ + served);
     p_.files.RemoveDirectory(site_ + "updr2\\upd");
@@ -211,6 +213,55 @@ TEST_F(UpdateWindows, TheCheckAfterStartMergesThePiecesAndUpdateTellsTheResult) 
   seen = Answering({{"Information", MessageAnswer::Ok}}, [&] { main.Button7.Click(); });
   EXPECT_EQ(seen, std::vector<std::string>{"Your version is already upgraded!"});
   PumpUntil([&] { return !main.Update().Get2.Busy(); });
+}
+
+// The update site's server stalls or drips the database: the download ends within the
+// limits of morvanta.ini, the failure is told, and the window is usable again.
+TEST_F(UpdateWindows, AStalledDatabaseDownloadEndsWithinItsLimitsAndLeavesTheWindowUsable) {
+  const std::string ini = HostText(folder_ + "morvanta.ini");
+  ASSERT_TRUE(p_.files.WriteAll(folder_ + "morvanta.ini",
+                                ini + "ConnectTimeoutSeconds=2\r\nReceiveTimeoutSeconds=2\r\n"
+                                      "TransferTimeoutSeconds=4\r\n"));
+  std::string whole = DateLine(7) + "\r\n[Worm.Old]:C:\\old.exe\r\n";
+  for (int n = 6; n <= 7; ++n) whole += Entries(n);
+  whole += "_end\r\n";
+  ServeList(7, "", update::kProgramVersion);
+  Serve(update::kWholeDatabasePath, database::PackDatabase(AsBytes(whole).data(), whole.size()));
+  const auto before = p_.files.ReadAll(folder_ + "files.dat");
+  for (const char* mode : {"silence", "drip"}) {
+    SCOPED_TRACE(mode);
+    ASSERT_TRUE(p_.files.WriteAll(site_ + "hostile.mode",
+                                  std::string(mode) + " /updr2/files2.htm\n"));
+    served_.push_back("hostile.mode");
+    // The boxes are answered on another thread; this one runs the windows until the failure
+    // has been told and answered.
+    std::atomic<bool> answered{false};
+    auto user = std::async(std::launch::async, [&answered] {
+      std::vector<std::string> seen;
+      for (const auto& [caption, answer] :
+           {std::pair{"Information", MessageAnswer::Yes}, std::pair{"Error", MessageAnswer::Ok}}) {
+        auto box = platform::win32::WaitForMessageBox(caption, 60000);
+        if (!box) break;
+        seen.push_back(box->text);
+        platform::win32::PressMessageBoxButton(box->window, answer);
+      }
+      answered = true;
+      return seen;
+    });
+    Start();
+    PumpUntil([&] { return answered && !app_->Main().Update().Get1.Busy(); }, 90000);
+    const std::vector<std::string> seen = user.get();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1], "Cannot update database, check your internet connection or retry later!");
+    TForm1& main = app_->Main();
+    EXPECT_TRUE(main.Button4.IsEnabled() && main.Button7.IsEnabled());
+    EXPECT_TRUE(::IsWindowEnabled(main.Handle()));
+    EXPECT_FALSE(main.Update().Get1.Busy());
+    EXPECT_EQ(p_.files.ReadAll(folder_ + "files.dat"), before);
+    EXPECT_FALSE(p_.files.Exists(folder_ + "filess.dat"));
+    app_.reset();
+    session_.reset();
+  }
 }
 
 TEST_F(UpdateWindows, TheUpgradeWindowFetchesTheNewProgramStartsItAndEnds) {
