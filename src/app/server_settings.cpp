@@ -48,6 +48,12 @@ void SetUpdateServer(UpdateServerSettings& update, const std::string& key,
     update.host = value;
   } else if (key == "port") {
     if (auto port = Number(value, 1, 65535)) update.port = static_cast<uint16_t>(*port);
+  } else if (key == "connecttimeoutseconds") {
+    if (auto seconds = Number(value, 1, 3600)) update.connectTimeoutSeconds = *seconds;
+  } else if (key == "receivetimeoutseconds") {
+    if (auto seconds = Number(value, 1, 3600)) update.receiveTimeoutSeconds = *seconds;
+  } else if (key == "transfertimeoutseconds") {
+    if (auto seconds = Number(value, 1, 86400)) update.transferTimeoutSeconds = *seconds;
   }
 }
 

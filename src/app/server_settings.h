@@ -14,6 +14,9 @@
 //   [UpdateServer]
 //   Host=update.example.net
 //   Port=80
+//   ConnectTimeoutSeconds=15     ; the longest wait for the connection
+//   ReceiveTimeoutSeconds=30     ; the longest wait for an answer or the next data
+//   TransferTimeoutSeconds=600   ; the longest one file's transfer may take in all
 //
 // Names of sections and keys are taken in any letter case; a line that makes no sense (no
 // "=", an unknown key, a port that is no number from 1 to 65535) is ignored.
@@ -42,6 +45,10 @@ struct LogServerSettings {
 struct UpdateServerSettings {
   std::string host = "update.morvanta-pro.com";
   uint16_t port = 80;
+  // A server that stalls, or drips, never holds an update longer than these.
+  uint32_t connectTimeoutSeconds = 15;
+  uint32_t receiveTimeoutSeconds = 30;
+  uint32_t transferTimeoutSeconds = 600;
 };
 
 struct ServerSettings {

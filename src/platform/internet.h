@@ -21,6 +21,10 @@ struct HttpRequest {
   std::string password;
   std::string referer;
   std::string postQuery;           // not empty: a POST with this form body
+  // The longest wait for the connection, and for each answer or block of data, in
+  // milliseconds; 0 leaves the system's own.
+  uint32_t connectTimeoutMs = 0;
+  uint32_t receiveTimeoutMs = 0;
 };
 
 // The server's answer; the connection closes with it.

@@ -25,6 +25,7 @@ struct DatabaseUpdateResult {
   std::string error;           // what failed, for the user
   std::string serverDate;      // line 2 of the list
   std::string serverProgram;   // line 3 of the list
+  uint64_t listPublished = 0;  // the list's publication time; 0 when none was taken
   bool whole = false;          // the whole database was fetched
   uint64_t piecesApplied = 0;
 };

@@ -35,7 +35,8 @@ ProgramUpgrade::ProgramUpgrade(app::Session& session, common::UiTasks& tasks,
   Get1.OnDoneFile = [this](update::THTTPGet&, const std::string&, uint64_t size) { Done(size); };
 }
 
-void ProgramUpgrade::Start() {
+void ProgramUpgrade::Start(const update::ManifestEntry& program) {
+  Get1.Expected = program;
   AimAtUpdateServer(Get1, session_, update::kProgramPath, update::kProgramFileName);
   Get1.StartDownload();
 }

@@ -39,8 +39,9 @@ class ProgramUpgrade {
  public:
   ProgramUpgrade(app::Session& session, common::UiTasks& tasks, ProgramUpgradeViews views);
 
-  // Starts fetching the new program into "kavup.exe"; returns at once.
-  void Start();
+  // Starts fetching the new program into "kavup.exe"; returns at once. Only the file the
+  // list names for the program is kept.
+  void Start(const update::ManifestEntry& program);
   // "Cancel" or the window frame: true when the window may close (the user said Yes and
   // the download was cancelled).
   bool CloseQuery();

@@ -6,7 +6,9 @@
 
 #include "app/server_settings.h"
 #include "runs/database_update.h"
+#include "update/accepted_list.h"
 #include "update/database_check.h"
+#include "update/program_version.h"
 #include "update/update_list.h"
 
 namespace morvanta::runs {
@@ -92,6 +94,11 @@ void AimAtUpdateServer(update::THTTPGet& get, app::Session& session,
   get.properties.URL = "http://" + server.host + path;
   get.properties.Port = server.port;
   get.properties.FileName = session.ProgramFile(fileName);
+  get.properties.ConnectTimeoutSeconds = server.connectTimeoutSeconds;
+  get.properties.ReceiveTimeoutSeconds = server.receiveTimeoutSeconds;
+  get.properties.TransferTimeoutSeconds = server.transferTimeoutSeconds;
+  // The list bounds itself; every other file is bounded by its entry in the list.
+  get.properties.MaxBytes = get.Expected ? get.Expected->size : update::kMaxListSize;
 }
 
 void UpdateCheck::Start() {
@@ -126,26 +133,46 @@ void UpdateCheck::ListDone(uint64_t size) {
   ListFileGuard guard(files, listPath);
   const auto bytes = files.ReadAll(listPath);
   const auto list = bytes ? update::ReadUpdateList(bytes->data(), bytes->size()) : std::nullopt;
-  if (!list) return;
+  // A list without its manifest cannot say which files are the site's: taken as none.
+  if (!list || !list->manifest) return;
+  manifest_ = *list->manifest;
+  // Never a list older than one taken before: a replayed list would lead back to the
+  // database and program it named.
+  const std::string statePath = session_.ProgramFile(update::kAcceptedListFileName);
+  const update::AcceptedList accepted = update::LoadAcceptedList(files, statePath);
+  if (update::CompareWithAccepted(accepted, manifest_.sequence, manifest_.published) !=
+      update::ListAge::Current)
+    return;
+  const bool remembered =
+      update::SaveAcceptedList(files, statePath, {manifest_.sequence, manifest_.published});
+  // Said, not refused: scanning goes on with what there is.
+  if (update::IsStale(manifest_.published, now_()))
+    views_.status0.SetText(update::StaleText(manifest_.published, now_()));
   session_.logUploadWanted = list->logUploadWanted;
   session_.updateCheckState = app::UpdateCheckState::UpToDate;
   const std::string caption = Msg(Msg::Information);
 
   bool declined = false;
-  if (list->programVersion != update::kProgramVersion) {
+  const update::ManifestEntry* program = manifest_.Find(update::FileRole::Program);
+  if (update::IsNewerProgram(list->programVersion) && program) {
     session_.updateCheckState = app::UpdateCheckState::UpdateOffered;
     views_.window.SetMainEnabled(false);
     const std::string question = Msg(Msg::ProgramOutOfDate) + "\r" + Msg(Msg::YourVersionIs) +
-                                 update::kProgramVersion + "\r" + Msg(Msg::NewVersionIs) +
+                                 update::RunningProgramVersionText() + "\r" + Msg(Msg::NewVersionIs) +
                                  list->programVersion;
     if (views_.prompts.Ask(Prompt(PromptKind::Question, Msg::ProgramOutOfDate, question, caption))) {
-      views_.window.StartProgramUpgrade(Msg(Msg::NewVersionIs) + list->programVersion);
+      views_.window.StartProgramUpgrade(Msg(Msg::NewVersionIs) + list->programVersion, *program);
       return;
     }
     declined = true;
   }
   views_.window.SetMainEnabled(true);
-  if (session_.DatabaseDate() == list->databaseDate) return;
+  // Only a database above this one is offered; a server behind it has nothing to give.
+  localCounter_ = update::PartialUpdateCounter(session_.DatabaseDate());
+  serverDate_ = list->databaseDate;
+  if (session_.DatabaseDate() == list->databaseDate ||
+      update::PartialUpdateCounter(list->databaseDate) <= localCounter_ || !remembered)
+    return;
   if (declined) {
     views_.window.SetMainEnabled(false);
     views_.prompts.Tell(Prompt(PromptKind::UrgentError, Msg::UpgradeProgramFirst,
@@ -175,7 +202,7 @@ void UpdateCheck::ListDone(uint64_t size) {
       partialMode_ = true;
       partial_ = n;
       views_.window.SetUpdateButtonsEnabled(false);
-      FetchIntoGet1(update::PiecePath(n), kPieceFileName);
+      FetchIntoGet1(update::FileRole::Piece, n, kPieceFileName);
       // A later piece only makes sense on top of this one: a piece that did not come ends
       // the run, and what was merged before it is kept.
       if (partialRunBroken_) {
@@ -186,12 +213,19 @@ void UpdateCheck::ListDone(uint64_t size) {
     return;
   }
   views_.window.SetUpdateButtonsEnabled(false);
-  FetchIntoGet1(update::kWholeDatabasePath, kWholeDownloadName);
+  FetchIntoGet1(update::FileRole::Database, 0, kWholeDownloadName);
   views_.window.SetMainEnabled(true);
 }
 
-void UpdateCheck::FetchIntoGet1(const std::string& path, const std::string& fileName) {
-  AimAtUpdateServer(Get1, session_, server_, path, fileName);
+void UpdateCheck::FetchIntoGet1(update::FileRole role, uint64_t piece,
+                                const std::string& fileName) {
+  const update::ManifestEntry* entry = manifest_.Find(role, piece);
+  if (!entry) {  // a file the list does not name is never fetched
+    Get1Error();
+    return;
+  }
+  Get1.Expected = *entry;
+  AimAtUpdateServer(Get1, session_, server_, update::RolePath(role, piece), fileName);
   views_.label2.SetText(Msg(Msg::UpdatingDatabase));
   Get1.StartDownload();
 }
@@ -213,7 +247,13 @@ void UpdateCheck::Get1DoneFile(uint64_t size) {
     views_.status0.SetText(Msg(Msg::FinishedPrefix) + std::to_string(partial_) + "/" +
                            std::to_string(lastPartial_));
     const std::string piece = session_.ProgramFile(kPieceFileName);
-    const bool merged = merged_.ApplyUpdatePiece(files, piece);
+    // Each piece carries its own number, so none is merged in another's place.
+    const auto bytes = files.ReadAll(piece);
+    const bool merged =
+        bytes &&
+        update::PartialUpdateCounter(update::DateLineOfFile(bytes->data(), bytes->size())) ==
+            partial_ &&
+        merged_.ApplyUpdatePiece(files, piece);
     files.DeleteFile(piece);
     if (!merged) {
       partialRunBroken_ = true;
@@ -229,8 +269,10 @@ void UpdateCheck::Get1DoneFile(uint64_t size) {
   // The whole database replaces "files.dat" only once it decodes to a database.
   const std::string download = session_.ProgramFile(kWholeDownloadName);
   const auto bytes = files.ReadAll(download);
-  if (!bytes || update::CheckDatabaseFile(bytes->data(), bytes->size()) !=
-                    update::DatabaseCheck::Usable) {
+  const std::string date = bytes ? update::DateLineOfFile(bytes->data(), bytes->size()) : "";
+  if (!bytes ||
+      update::CheckDatabaseFile(bytes->data(), bytes->size()) != update::DatabaseCheck::Usable ||
+      date != serverDate_ || update::PartialUpdateCounter(date) <= localCounter_) {
     files.DeleteFile(download);
     Get1Error();
     return;
@@ -245,7 +287,10 @@ void UpdateCheck::Get1DoneFile(uint64_t size) {
 void UpdateCheck::FinishPartialRun() {
   const auto& text = merged_.Content();
   const std::string databasePath = session_.ProgramFile(database::kDatabaseFileName);
+  // A whole run ends at the list's database; one cut short at the last piece that came.
+  const bool whole = !partialRunBroken_;
   if (update::CheckDatabaseText(text.data(), text.size()) != update::DatabaseCheck::Usable ||
+      (whole && update::DateLineOfText(text.data(), text.size()) != serverDate_) ||
       !merged_.SaveScrambled(session_.Platform().files, databasePath)) {
     partialRunBroken_ = true;
     Get1Error();

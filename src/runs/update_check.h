@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/server_settings.h"
@@ -13,7 +14,9 @@
 #include "common/ui_tasks.h"
 #include "common/views.h"
 #include "database/threat_database.h"
+#include "update/accepted_list.h"
 #include "update/http_get_component.h"
+#include "update/manifest.h"
 
 namespace morvanta::runs {
 
@@ -27,7 +30,9 @@ class UpdateWindow {
   // Status panel 2 and the welcome label from the database date.
   virtual void RefreshDateTexts() = 0;
   // Shows the upgrade window with `label1` and starts its download of the new program.
-  virtual void StartProgramUpgrade(const std::string& label1) = 0;
+  // `program` is the list's entry the new program must match.
+  virtual void StartProgramUpgrade(const std::string& label1,
+                                   const update::ManifestEntry& program) = 0;
 };
 
 struct UpdateCheckViews {
@@ -40,7 +45,8 @@ struct UpdateCheckViews {
 };
 
 // Points a transfer at a file of the update server (from the settings file) and the local
-// file in the program folder it is saved as.
+// file in the program folder it is saved as, with the settings' time limits and, as size
+// limit, its `Expected` entry's size (set it first) or, without one, the list's.
 void AimAtUpdateServer(update::THTTPGet& get, app::Session& session, const std::string& path,
                        const std::string& fileName);
 void AimAtUpdateServer(update::THTTPGet& get, app::Session& session,
@@ -60,6 +66,8 @@ class UpdateCheck {
   void Start();
   // "Update": starts a check, then tells what the most recent completed check found.
   void UpdateClick();
+  // Where "now" comes from, for the age of a list (seconds since 1970 UTC).
+  void SetClock(std::function<uint64_t()> now) { now_ = std::move(now); }
 
   // The list and the database downloads.
   update::THTTPGet Get1;
@@ -73,12 +81,16 @@ class UpdateCheck {
   // Saves what the pieces of this run merged, then tells the new date.
   void FinishPartialRun();
   void TellDatabaseUpdated(uint64_t size);
-  void FetchIntoGet1(const std::string& path, const std::string& fileName);
+  void FetchIntoGet1(update::FileRole role, uint64_t piece, const std::string& fileName);
   std::string Msg(common::Msg entry) const { return session_.Catalog().Text(entry); }
 
   app::Session& session_;
   UpdateCheckViews views_;
   app::UpdateServerSettings server_;  // as the settings file said when the check started
+  std::function<uint64_t()> now_ = update::SecondsNow;
+  update::Manifest manifest_;         // of the list last handled
+  std::string serverDate_;            // its line 2
+  uint64_t localCounter_ = 0;         // the database's when that list came
   // The partial run: its pieces are merged into a copy, which is saved once at its end.
   bool partialMode_ = false;
   uint64_t partial_ = 0;

@@ -247,8 +247,9 @@ void TForm1::SetUpdateButtonsEnabled(bool enabled) {
   Button7.Enable(enabled);
 }
 
-void TForm1::StartProgramUpgrade(const std::string& label1) {
-  if (upgrade_) upgrade_->StartUpgrade(label1);
+void TForm1::StartProgramUpgrade(const std::string& label1,
+                                 const update::ManifestEntry& program) {
+  if (upgrade_) upgrade_->StartUpgrade(label1, program);
 }
 
 void TForm1::xpButton3Click() { session_.Platform().shell.Open(kBugReportPage); }

@@ -140,7 +140,8 @@ class TForm1 : public Window,
   // What the update reaches of this window.
   void SetMainEnabled(bool enabled) override { Enable(enabled); }
   void SetUpdateButtonsEnabled(bool enabled) override;
-  void StartProgramUpgrade(const std::string& label1) override;
+  void StartProgramUpgrade(const std::string& label1,
+                           const update::ManifestEntry& program) override;
   // The update check with the list and database downloads.
   runs::UpdateCheck& Update() { return update_; }
 

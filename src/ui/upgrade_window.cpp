@@ -33,10 +33,10 @@ TForm4::TForm4(app::Session& session, HWND mainWindow)
   components_.Add("Button1", Button1);
 }
 
-void TForm4::StartUpgrade(const std::string& label1) {
+void TForm4::StartUpgrade(const std::string& label1, const update::ManifestEntry& program) {
   Label1.SetText(label1);
   pb1.SetPosition(0);
-  upgrade_.Start();
+  upgrade_.Start(program);
   Show();
   SetMainEnabled(false);
 }

@@ -21,8 +21,9 @@ class TForm4 : public Window, public runs::UpgradeWindow {
 
   TForm4(app::Session& session, HWND mainWindow);
 
-  // Shows the window with `label1` and starts fetching the new program.
-  void StartUpgrade(const std::string& label1);
+  // Shows the window with `label1` and starts fetching the new program, which must be the
+  // file `program` names.
+  void StartUpgrade(const std::string& label1, const update::ManifestEntry& program);
   // "Cancel", as the window frame's close does.
   void Button1Click();
 

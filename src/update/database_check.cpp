@@ -34,6 +34,21 @@ DatabaseCheck CheckDatabaseFile(const uint8_t* data, size_t size) {
   return CheckDatabaseText(text.data(), text.size());
 }
 
+std::string DateLineOfText(const uint8_t* text, size_t size) {
+  namespace db = morvanta::database;
+  if (!text || size < db::kDateLineBytes || text[db::kDateLineLength] != '\r' ||
+      text[db::kDateLineLength + 1] != '\n')
+    return "";
+  return std::string(reinterpret_cast<const char*>(text), db::kDateLineLength);
+}
+
+std::string DateLineOfFile(const uint8_t* data, size_t size) {
+  static const uint8_t kNothing = 0;
+  const std::vector<uint8_t> text =
+      morvanta::database::DecodeContainer(data ? data : &kNothing, data ? size : 0);
+  return DateLineOfText(text.data(), text.size());
+}
+
 const char* DatabaseCheckName(DatabaseCheck check) {
   switch (check) {
     case DatabaseCheck::Usable:

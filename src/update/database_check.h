@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace morvanta::update {
 
@@ -24,5 +25,10 @@ DatabaseCheck CheckDatabaseText(const uint8_t* text, size_t size);
 DatabaseCheck CheckDatabaseFile(const uint8_t* data, size_t size);
 
 const char* DatabaseCheckName(DatabaseCheck check);
+
+// The date line (without its CR LF) of a decoded text, and of a file's bytes decoded the way
+// the program loads them (a piece or a whole database); empty when there is none.
+std::string DateLineOfText(const uint8_t* text, size_t size);
+std::string DateLineOfFile(const uint8_t* data, size_t size);
 
 }  // namespace morvanta::update

@@ -27,6 +27,13 @@ struct HttpGetProperties {
   std::string Referer;
   bool WaitThread = false;
   uint16_t Port = 80;  // the server's port; the settings file may name another than 80
+  // Limits, 0 for none: the most bytes the file may hold (an answer announcing more is not
+  // read, one that sends more is ended there), the longest wait for the connection and for
+  // each answer or block, and the longest the whole transfer may take.
+  uint64_t MaxBytes = 0;
+  uint32_t ConnectTimeoutSeconds = 0;
+  uint32_t ReceiveTimeoutSeconds = 0;
+  uint32_t TransferTimeoutSeconds = 0;
 };
 
 // The agent name of the program's own transfers.
@@ -46,13 +53,15 @@ struct HttpTransferResult {
   bool success = false;
   uint64_t totalSize = 0;  // the content length; 0 when the server sent none
   uint64_t readed = 0;
+  std::string failure;  // why a limit ended it, for messages; empty otherwise
 };
 
 using HttpProgress = std::function<void(uint64_t totalSize, uint64_t readed)>;
 
 // The worker's run. `stop` (when given) is looked at before the request, after it, after
-// the length and before every block. An answer other than 200, or a file that cannot be
-// written, is a failure; the partial file stays where it was written.
+// the length and before every block. An answer other than 200, a file that cannot be
+// written, or a limit reached is a failure; the partial file stays where it was written
+// (never more than MaxBytes).
 HttpTransferResult RunHttpTransfer(platform::Internet& internet, platform::Files& files,
                                    const HttpGetProperties& properties,
                                    const HttpProgress& progress = {},

@@ -16,6 +16,7 @@ namespace morvanta::update {
 struct THTTPGet::Transfer {
   HttpGetProperties properties;
   bool isSigned = false;
+  std::optional<ManifestEntry> expected;
   bool reportsProgress = false;
   std::atomic<bool> stop{false};
   THTTPGet* owner = nullptr;  // read and cleared on the interface thread only
@@ -50,6 +51,7 @@ void THTTPGet::StartDownload() {
   auto transfer = std::make_shared<Transfer>();
   transfer->properties = properties;
   transfer->isSigned = Signed;
+  transfer->expected = Expected;
   transfer->reportsProgress = static_cast<bool>(OnProgress);
   transfer->owner = this;
   running_ = transfer;
@@ -77,7 +79,8 @@ void THTTPGet::StartDownload() {
     try {
       transfer->result =
           transfer->isSigned
-              ? RunSignedTransfer(internet, files, transfer->properties, progress, &transfer->stop)
+              ? RunSignedTransfer(internet, files, transfer->properties, progress, &transfer->stop,
+                                  transfer->expected ? &*transfer->expected : nullptr)
               : RunHttpTransfer(internet, files, transfer->properties, progress, &transfer->stop);
     } catch (...) {
       // Ends the run quietly; the result keeps what it had.
@@ -120,7 +123,8 @@ void THTTPGet::Complete(const std::shared_ptr<Transfer>& transfer) {
 HttpTransferResult RunSignedTransfer(platform::Internet& internet, platform::Files& files,
                                      const HttpGetProperties& properties,
                                      const HttpProgress& progress,
-                                     const std::atomic<bool>* stop) {
+                                     const std::atomic<bool>* stop,
+                                     const ManifestEntry* expected) {
   HttpTransferResult result = RunHttpTransfer(internet, files, properties, progress, stop);
   if (!result.success) {
     files.DeleteFile(properties.FileName);
@@ -130,11 +134,13 @@ HttpTransferResult RunSignedTransfer(platform::Internet& internet, platform::Fil
   signature.URL = properties.URL + kSignatureSuffix;
   signature.FileName = properties.FileName + kSignatureSuffix;
   signature.BinaryData = true;
+  signature.MaxBytes = kSignatureSize;
   const bool fetched = RunHttpTransfer(internet, files, signature, {}, stop).success;
   const auto sig = fetched ? files.ReadAll(signature.FileName) : std::nullopt;
   files.DeleteFile(signature.FileName);
   const auto body = sig ? files.ReadAll(properties.FileName) : std::nullopt;
-  if (!body || !VerifyUpdateSignature(body->data(), body->size(), sig->data(), sig->size())) {
+  if (!body || !VerifyUpdateSignature(body->data(), body->size(), sig->data(), sig->size()) ||
+      (expected && !Matches(*expected, body->data(), body->size()))) {
     files.DeleteFile(properties.FileName);
     result.success = false;
   }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -14,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/internet.h"
 #include "update/http_get.h"
+#include "update/manifest.h"
 
 namespace morvanta::update {
 
@@ -37,6 +39,9 @@ class THTTPGet {
   // The file must carry the maker's signature at the same address + ".sig"; a file
   // without it, or with another, is deleted and the transfer fails.
   bool Signed = false;
+  // With a signature: the file must also be exactly the one the update list names for the
+  // role it is fetched for, or it is deleted and the transfer fails.
+  std::optional<ManifestEntry> Expected;
 
   ProgressEvent OnProgress;
   DoneFileEvent OnDoneFile;
@@ -62,10 +67,12 @@ class THTTPGet {
 };
 
 // The worker's run with the signature rule: the file, then its signature into
-// FileName + ".sig" (deleted afterwards); a failed or unsigned transfer leaves no file.
+// FileName + ".sig" (deleted afterwards); a failed or unsigned transfer, or one whose bytes
+// are not the ones `expected` (when given) names, leaves no file.
 HttpTransferResult RunSignedTransfer(platform::Internet& internet, platform::Files& files,
                                      const HttpGetProperties& properties,
                                      const HttpProgress& progress,
-                                     const std::atomic<bool>* stop);
+                                     const std::atomic<bool>* stop,
+                                     const ManifestEntry* expected = nullptr);
 
 }  // namespace morvanta::update

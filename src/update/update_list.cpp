@@ -49,6 +49,7 @@ std::optional<UpdateList> ReadUpdateList(const uint8_t* data, size_t size) {
   NextLine(text, &at);  // line 4 carries nothing the program uses
   list.logUploadWanted = NextLine(text, &at) == "1";
   list.lowestLine = NextLine(text, &at);
+  list.manifest = ReadManifest(text.substr(at));
   return list;
 }
 

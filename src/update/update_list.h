@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "update/manifest.h"
+
 namespace morvanta::update {
 
 // The program's own version string, compared whole with line 3 of the list.
@@ -26,6 +28,8 @@ inline constexpr char kWholeDatabasePath[] = "/updr2/files2.htm";
 inline constexpr char kSignatureSuffix[] = ".sig";
 inline constexpr char kListFileName[] = "list.htm";
 inline constexpr char kProgramFileName[] = "kavup.exe";
+// The most the list may be: a list many times its honest size is no list.
+inline constexpr uint64_t kMaxListSize = 64 * 1024;
 // "/updr2/upd/" + N + ".htm".
 std::string PiecePath(uint64_t number);
 std::string SignaturePath(std::string_view path);
@@ -35,6 +39,9 @@ struct UpdateList {
   std::string programVersion;  // line 3: the current program version string
   bool logUploadWanted = false;  // line 5 is exactly "1"
   std::string lowestLine;      // line 6 as written: the lowest local counter served
+  // The lines after the sixth; nothing when they are missing or unreadable, and such a list
+  // is not taken (see manifest.h).
+  std::optional<Manifest> manifest;
 };
 
 // The list from the fetched file's bytes. Lines end with CR LF, LF or a lone CR; lines

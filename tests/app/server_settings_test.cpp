@@ -29,7 +29,10 @@ TEST(ServerSettings, TheFileOverridesWhatItNames) {
                         "TimeoutSeconds=2\r\n"
                         "[updateserver]   ; where updates come from\n"
                         "host=10.0.0.5\n"
-                        "port=8080\n");
+                        "port=8080\n"
+                        "ConnectTimeoutSeconds=3\n"
+                        "receivetimeoutseconds=4\n"
+                        "TransferTimeoutSeconds=5\n");
   const ServerSettings s = LoadServerSettings(machine.files, "C:\\Program\\");
   EXPECT_EQ(s.log.host, "127.0.0.1");
   EXPECT_EQ(s.log.port, 2121);
@@ -38,6 +41,9 @@ TEST(ServerSettings, TheFileOverridesWhatItNames) {
   EXPECT_EQ(s.log.timeoutSeconds, 2u);
   EXPECT_EQ(s.update.host, "10.0.0.5");
   EXPECT_EQ(s.update.port, 8080);
+  EXPECT_EQ(s.update.connectTimeoutSeconds, 3u);
+  EXPECT_EQ(s.update.receiveTimeoutSeconds, 4u);
+  EXPECT_EQ(s.update.transferTimeoutSeconds, 5u);
 }
 
 TEST(ServerSettings, LinesThatMakeNoSenseAreIgnored) {
@@ -52,6 +58,8 @@ TEST(ServerSettings, LinesThatMakeNoSenseAreIgnored) {
       {"[LogServer]\r\nPort=99999999999999999999\r\n"},
       {"[LogServer]\r\nHost=\r\n"},               // an empty host keeps the default
       {"[LogServer]\r\nTimeoutSeconds=0\r\n"},
+      {"[UpdateServer]\r\nReceiveTimeoutSeconds=0\r\nConnectTimeoutSeconds=x\r\n"
+       "TransferTimeoutSeconds=86401\r\n"},
       {"[LogServer]\r\nno equals sign\r\n"},
       {"[LogServer\r\nHost=unclosed.example\r\n"},  // a broken section header opens none
       {"[LogServer] x\r\nHost=trailing.example\r\n"},
@@ -64,6 +72,9 @@ TEST(ServerSettings, LinesThatMakeNoSenseAreIgnored) {
     EXPECT_EQ(s.log.port, defaults.log.port) << c.text;
     EXPECT_EQ(s.log.timeoutSeconds, defaults.log.timeoutSeconds) << c.text;
     EXPECT_EQ(s.update.host, defaults.update.host) << c.text;
+    EXPECT_EQ(s.update.connectTimeoutSeconds, defaults.update.connectTimeoutSeconds) << c.text;
+    EXPECT_EQ(s.update.receiveTimeoutSeconds, defaults.update.receiveTimeoutSeconds) << c.text;
+    EXPECT_EQ(s.update.transferTimeoutSeconds, defaults.update.transferTimeoutSeconds) << c.text;
   }
 }
 

@@ -11,6 +11,8 @@ KIND is one of
                receives is appended to STATE_DIR/NAME.commands
   ftp-close    sends an FTP greeting and closes the connection
   ftp-silent   accepts connections and never says a word
+  http-hostile serves ROOT, but answers the path ROOT/hostile.mode names as a hostile
+               server would (hostile_http.py)
 
 The port is also written to STATE_DIR/NAME.port, so a test (native, or under Wine) can read
 it; the server's process id goes to STATE_DIR/NAME.pid.
@@ -82,6 +84,15 @@ def serve(kind, root, port_file):
                     connection.close()
                 else:
                     held.append(connection)  # open, and silent, until the server ends
+    elif kind == "http-hostile":
+        sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+        import hostile_http
+
+        listener = hostile_http.listen()
+        port = listener.getsockname()[1]
+
+        def run():
+            hostile_http.serve_forever(listener, root)
     else:
         sys.exit(f"unknown server kind {kind}")
     tmp = port_file + ".tmp"

@@ -4,13 +4,17 @@
 // program, starting it as "kavup.exe" and ending this one (or refusing a forged one).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <future>
 #include <fstream>
 #include <iterator>
 #include <optional>
 
 #include "main_window_fixture.h"
 #include "platform/text.h"
+#include "update/manifest.h"
+#include "update/program_version.h"
 #include "update/signature.h"
 #include "update/update_list.h"
 #include "signed_site.h"
@@ -92,7 +96,7 @@ class UpdateWindows : public MainWindowTest {
                     !p_.files.DeleteFile(folder_ + "kavup.exe");
          ++i)
       ::Sleep(100);
-    for (const char* name : {"Upd.dat", "filess.dat", "list.htm.sig", "morvanta.exe"})
+    for (const char* name : {"Upd.dat", "filess.dat", "list.htm.sig", "morvanta.exe", "update.state"})
       p_.files.DeleteFile(folder_ + name);
     for (const std::string& served : served_) p_.files.DeleteFile(site_ + served);
     p_.files.RemoveDirectory(site_ + "updr2\\upd");
@@ -120,10 +124,31 @@ class UpdateWindows : public MainWindowTest {
     ASSERT_TRUE(p_.files.WriteAll(site_ + local + ".sig", sig.data(), sig.size()));
     served_.push_back(local);
     served_.push_back(local + ".sig");
+    if (path == update::kListPath) return;
+    // Named in the list's manifest for its role, and the list signed anew with it.
+    update::ManifestEntry entry;
+    if (path == update::kProgramPath) {
+      entry.role = update::FileRole::Program;
+    } else if (path != update::kWholeDatabasePath) {
+      entry.role = update::FileRole::Piece;
+      entry.piece = std::stoull(path.substr(std::string("/updr2/upd/").size()));
+    }
+    entry.size = bytes.size();
+    entry.sha256 = update::Sha256Of(bytes.data(), bytes.size());
+    auto& files = manifest_.files;
+    for (auto it = files.begin(); it != files.end(); ++it) {
+      if (it->role == entry.role && it->piece == entry.piece) {
+        files.erase(it);
+        break;
+      }
+    }
+    files.push_back(entry);
+    if (!listHead_.empty()) Serve(update::kListPath, AsBytes(listHead_ + update::ManifestText(manifest_)));
   }
   void ServeList(int counter, const std::string& lowest, const std::string& version) {
-    Serve(update::kListPath, AsBytes("Morvanta Pro\r\n" + DateLine(counter) + "\r\n" + version +
-                                     "\r\n\r\n0\r\n" + lowest + "\r\n"));
+    listHead_ = "Morvanta Pro\r\n" + DateLine(counter) + "\r\n" + version + "\r\n\r\n0\r\n" +
+                lowest + "\r\n";
+    Serve(update::kListPath, AsBytes(listHead_ + update::ManifestText(manifest_)));
   }
   void ServePiece(int n) {
     const std::string text = DateLine(n) + "\r\n" + Entries(n) + "_end\r\n";
@@ -147,6 +172,8 @@ class UpdateWindows : public MainWindowTest {
   std::vector<std::string> served_;
   update::PrivateKey key_{};
   std::optional<int> endedWith_;
+  update::Manifest manifest_{1, 1765584000, {}};
+  std::string listHead_;
 };
 
 TEST_F(UpdateWindows, TheCheckAfterStartMergesThePiecesAndUpdateTellsTheResult) {
@@ -188,6 +215,55 @@ TEST_F(UpdateWindows, TheCheckAfterStartMergesThePiecesAndUpdateTellsTheResult) 
   PumpUntil([&] { return !main.Update().Get2.Busy(); });
 }
 
+// The update site's server stalls or drips the database: the download ends within the
+// limits of morvanta.ini, the failure is told, and the window is usable again.
+TEST_F(UpdateWindows, AStalledDatabaseDownloadEndsWithinItsLimitsAndLeavesTheWindowUsable) {
+  const std::string ini = HostText(folder_ + "morvanta.ini");
+  ASSERT_TRUE(p_.files.WriteAll(folder_ + "morvanta.ini",
+                                ini + "ConnectTimeoutSeconds=2\r\nReceiveTimeoutSeconds=2\r\n"
+                                      "TransferTimeoutSeconds=4\r\n"));
+  std::string whole = DateLine(7) + "\r\n[Worm.Old]:C:\\old.exe\r\n";
+  for (int n = 6; n <= 7; ++n) whole += Entries(n);
+  whole += "_end\r\n";
+  ServeList(7, "", update::kProgramVersion);
+  Serve(update::kWholeDatabasePath, database::PackDatabase(AsBytes(whole).data(), whole.size()));
+  const auto before = p_.files.ReadAll(folder_ + "files.dat");
+  for (const char* mode : {"silence", "drip"}) {
+    SCOPED_TRACE(mode);
+    ASSERT_TRUE(p_.files.WriteAll(site_ + "hostile.mode",
+                                  std::string(mode) + " /updr2/files2.htm\n"));
+    served_.push_back("hostile.mode");
+    // The boxes are answered on another thread; this one runs the windows until the failure
+    // has been told and answered.
+    std::atomic<bool> answered{false};
+    auto user = std::async(std::launch::async, [&answered] {
+      std::vector<std::string> seen;
+      for (const auto& [caption, answer] :
+           {std::pair{"Information", MessageAnswer::Yes}, std::pair{"Error", MessageAnswer::Ok}}) {
+        auto box = platform::win32::WaitForMessageBox(caption, 60000);
+        if (!box) break;
+        seen.push_back(box->text);
+        platform::win32::PressMessageBoxButton(box->window, answer);
+      }
+      answered = true;
+      return seen;
+    });
+    Start();
+    PumpUntil([&] { return answered && !app_->Main().Update().Get1.Busy(); }, 90000);
+    const std::vector<std::string> seen = user.get();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1], "Cannot update database, check your internet connection or retry later!");
+    TForm1& main = app_->Main();
+    EXPECT_TRUE(main.Button4.IsEnabled() && main.Button7.IsEnabled());
+    EXPECT_TRUE(::IsWindowEnabled(main.Handle()));
+    EXPECT_FALSE(main.Update().Get1.Busy());
+    EXPECT_EQ(p_.files.ReadAll(folder_ + "files.dat"), before);
+    EXPECT_FALSE(p_.files.Exists(folder_ + "filess.dat"));
+    app_.reset();
+    session_.reset();
+  }
+}
+
 TEST_F(UpdateWindows, TheUpgradeWindowFetchesTheNewProgramStartsItAndEnds) {
   const std::string version = "Morvanta Pro v8 - SE (Build date: 01.12.2026)";
   ServeList(5, "", version);
@@ -202,7 +278,7 @@ TEST_F(UpdateWindows, TheUpgradeWindowFetchesTheNewProgramStartsItAndEnds) {
       });
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0], "Your program version is out of date, do you want to upgrade it?\rYour version is " +
-                         std::string(update::kProgramVersion) + "\rNew version is " + version);
+                         update::RunningProgramVersionText() + "\rNew version is " + version);
   EXPECT_EQ(seen[1], "Morvanta Pro is upgraded!");
   EXPECT_EQ(endedWith_, 1);
   TForm4& upgrade = app_->UpgradeWindow();

@@ -13,6 +13,7 @@
 #include "app/session.h"
 #include "database/container.h"
 #include "platform/fake/fake_platform.h"
+#include "update/manifest.h"
 #include "update/signature.h"
 #include "update/update_list.h"
 #include "update_test_paths.h"
@@ -52,25 +53,57 @@ class SignedSite : public ::testing::Test {
     fake.files.MakeFolders(kFolder);
     fake.files.PutFile(kFolder + "morvanta.ini", "[UpdateServer]\r\nHost=" + kHost + "\r\n");
     fake.internet.AddHost(kHost);
+    manifest = {1, 1765584000, {}};
+    listHead_.clear();
     localText_ = DateLine(5) + "\r\n[Worm.Old]:C:\\old.exe\r\n_end\r\n";
     const Bytes packed = database::PackDatabase(AsBytes(localText_).data(), localText_.size());
     fake.files.PutFile(kFolder + "files.dat", std::string(packed.begin(), packed.end()));
     ASSERT_TRUE(session.LoadDatabase().ok());
   }
 
-  // Serves a file with the maker's signature beside it (or another one).
-  void Serve(const std::string& path, const Bytes& bytes, bool signedByMaker = true) {
+  // Puts a file on the server with the maker's signature beside it (or another one).
+  void PutSigned(const std::string& path, const Bytes& bytes, bool signedByMaker = true) {
     fake.internet.Put(kHost, path, std::string(bytes.begin(), bytes.end()));
     Bytes toSign = bytes;
     if (!signedByMaker) toSign.push_back('!');
     const auto sig = update::SignUpdateFile(toSign.data(), toSign.size(), key_);
     fake.internet.Put(kHost, update::SignaturePath(path), std::string(sig.begin(), sig.end()));
   }
+  // Serves a file as the site does: signed, and named for its role in the list's manifest
+  // (the list, once served, is signed anew with it).
+  void Serve(const std::string& path, const Bytes& bytes, bool signedByMaker = true) {
+    PutSigned(path, bytes, signedByMaker);
+    const std::string pieces = "/updr2/upd/";
+    update::ManifestEntry entry;
+    if (path == update::kProgramPath) {
+      entry.role = update::FileRole::Program;
+    } else if (path.compare(0, pieces.size(), pieces) == 0) {
+      entry.role = update::FileRole::Piece;
+      entry.piece = std::stoull(path.substr(pieces.size()));
+    } else if (path != update::kWholeDatabasePath) {
+      return;  // the list, or a file of no role
+    }
+    entry.size = bytes.size();
+    entry.sha256 = update::Sha256Of(bytes.data(), bytes.size());
+    auto& files = manifest.files;
+    for (auto it = files.begin(); it != files.end(); ++it) {
+      if (it->role == entry.role && it->piece == entry.piece) {
+        files.erase(it);
+        break;
+      }
+    }
+    files.push_back(entry);
+    if (!listHead_.empty()) ServeListAgain();
+  }
+  // The six lines, then the manifest as it stands.
   void ServeList(int serverCounter, const std::string& lowest,
                  const std::string& version = update::kProgramVersion) {
-    Serve(update::kListPath, AsBytes("Morvanta Pro\r\n" + DateLine(serverCounter) + "\r\n" + version +
-                                     "\r\n\r\n1\r\n" + lowest + "\r\n"));
+    listHead_ = "Morvanta Pro\r\n" + DateLine(serverCounter) + "\r\n" + version +
+                "\r\n\r\n1\r\n" + lowest + "\r\n";
+    ServeListAgain();
   }
+  void ServeListAgain() { PutSigned(update::kListPath, ListBytes()); }
+  Bytes ListBytes() const { return AsBytes(listHead_ + update::ManifestText(manifest)); }
   void ServePiece(int n, bool signedByMaker = true) {
     const std::string text = DateLine(n) + "\r\n" + Entries(n) + "_end\r\n";
     Serve(update::PiecePath(n), database::PackPiece(AsBytes(text).data(), text.size()), signedByMaker);
@@ -106,6 +139,8 @@ class SignedSite : public ::testing::Test {
   app::Session session{fake.Get(), kFolder};
   update::PrivateKey key_{};
   std::string localText_;
+  update::Manifest manifest{1, 1765584000, {}};
+  std::string listHead_;
 };
 
 }  // namespace morvanta::update_testing

@@ -4,6 +4,7 @@
 // program started while this one ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,11 @@ class RecordingWindow : public UpdateWindow, public UpgradeWindow {
   void SetMainEnabled(bool enabled) override { mainEnabled.push_back(enabled); }
   void SetUpdateButtonsEnabled(bool enabled) override { buttonsEnabled.push_back(enabled); }
   void RefreshDateTexts() override { ++dateRefreshes; }
-  void StartProgramUpgrade(const std::string& label1) override { upgrades.push_back(label1); }
+  void StartProgramUpgrade(const std::string& label1,
+                           const update::ManifestEntry& program) override {
+    upgrades.push_back(label1);
+    programs.push_back(program);
+  }
   void SetBarPosition(int position) override { bar.push_back(position); }
   void CloseWindow() override { ++closes; }
   void EndProgram(int exitCode) override { endedWith.push_back(exitCode); }
@@ -32,6 +37,7 @@ class RecordingWindow : public UpdateWindow, public UpgradeWindow {
   std::vector<bool> mainEnabled, buttonsEnabled;
   int dateRefreshes = 0, closes = 0;
   std::vector<std::string> upgrades;
+  std::vector<update::ManifestEntry> programs;
   std::vector<int> bar, endedWith;
 };
 
@@ -171,18 +177,42 @@ TEST_F(UpdateCheckFlow, WhatIsRefusedLeavesFilesDatAsItWas) {
   }
 }
 
-TEST_F(UpdateCheckFlow, AnotherProgramIsOfferedFirst) {
-  ServeList(7, "3", "Morvanta Pro v6 - SE (Build date: 01.01.2010)");  // older counts too
+TEST_F(UpdateCheckFlow, ASignedPieceServedAsAnotherIsRefused) {
+  ServeList(7, "3");
+  ServePiece(6);
+  ServePiece(7);
+  const std::string seven = DateLine(7) + "\r\n" + Entries(7) + "_end\r\n";
+  PutSigned(update::PiecePath(6), database::PackPiece(AsBytes(seven).data(), seven.size()));
+  const std::string before = FilesDat();
+  CheckAndWait();
+  EXPECT_EQ(Pieces(), std::vector<std::string>{"/updr2/upd/6.htm"});
+  EXPECT_EQ(prompts.CountOf(Msg::CannotUpdateDatabase), 1u);
+  EXPECT_EQ(FilesDat(), before);
+  EXPECT_EQ(LoadedText(), localText_);
+  EXPECT_FALSE(fake.files.Exists(kFolder + "Upd.dat"));
+}
+
+TEST_F(UpdateCheckFlow, AnotherProgramIsNotOfferedWhenTheListNamesNone) {
+  ServeList(5, "", "Morvanta Pro v8");
+  CheckAndWait();
+  EXPECT_TRUE(window.upgrades.empty());
+  EXPECT_EQ(prompts.CountOf(Msg::ProgramOutOfDate), 0u);
+}
+
+TEST_F(UpdateCheckFlow, ANewerProgramIsOfferedFirst) {
+  const std::string newer = "7.2.0";
+  ServeList(7, "3", newer);
+  Serve(update::kProgramPath, Bytes(20000, 'M'));
   ServePiece(6);
   ServePiece(7);
   prompts.Answer({true});
   CheckAndWait();
   ASSERT_EQ(prompts.shown.size(), 1u);
-  EXPECT_EQ(prompts.shown[0].text,
-            Text(Msg::ProgramOutOfDate) + "\r" + Text(Msg::YourVersionIs) + update::kProgramVersion +
-                "\r" + Text(Msg::NewVersionIs) + "Morvanta Pro v6 - SE (Build date: 01.01.2010)");
-  EXPECT_EQ(window.upgrades, std::vector<std::string>{Text(Msg::NewVersionIs) +
-                                                      "Morvanta Pro v6 - SE (Build date: 01.01.2010)"});
+  EXPECT_EQ(prompts.shown[0].text, Text(Msg::ProgramOutOfDate) + "\r" + Text(Msg::YourVersionIs) +
+                                       "7.0.0\r" + Text(Msg::NewVersionIs) + newer);
+  EXPECT_EQ(window.upgrades, std::vector<std::string>{Text(Msg::NewVersionIs) + newer});
+  ASSERT_EQ(window.programs.size(), 1u);
+  EXPECT_EQ(window.programs[0].size, 20000u);
   EXPECT_TRUE(Pieces().empty());  // the database waits for the new program
 
   // Declined: the database is not offered either.
@@ -194,6 +224,116 @@ TEST_F(UpdateCheckFlow, AnotherProgramIsOfferedFirst) {
   EXPECT_EQ(prompts.CountOf(Msg::DatabaseOutOfDate), 0u);
   EXPECT_EQ(window.mainEnabled.back(), true);
   EXPECT_EQ(session.updateCheckState, app::UpdateCheckState::UpdateOffered);
+}
+
+TEST_F(UpdateCheckFlow, AnOlderOrTheSameProgramIsNeverOffered) {
+  for (const char* version : {"7.0.0", "6.9.9", "Morvanta Pro v6 - SE (Build date: 01.01.2010)",
+                              update::kProgramVersion}) {
+    SCOPED_TRACE(version);
+    SetUp();
+    window.upgrades.clear();
+    prompts.shown.clear();
+    ServeList(7, "3", version);
+    Serve(update::kProgramPath, Bytes(20000, 'M'));
+    ServePiece(6);
+    ServePiece(7);
+    CheckAndWait();
+    EXPECT_TRUE(window.upgrades.empty());
+    EXPECT_EQ(prompts.CountOf(Msg::ProgramOutOfDate), 0u);
+    EXPECT_EQ(LoadedText(), WholeText(7));  // the database is not held back by it
+  }
+}
+
+TEST_F(UpdateCheckFlow, AnOlderListOrDatabaseIsNeverTaken) {
+  const struct Case {
+    const char* name;
+    void (*arrange)(UpdateCheckFlow&);
+    size_t questions;
+  } cases[] = {
+      {"a lower list sequence", [](UpdateCheckFlow& t) {
+         t.fake.files.PutFile(kFolder + "update.state", "sequence 5\r\npublished 1\r\n");
+         t.manifest.sequence = 4;
+         t.ServeList(7, "");
+         t.ServeWhole(7);
+       }, 0},
+      {"a list published before the last taken", [](UpdateCheckFlow& t) {
+         t.fake.files.PutFile(kFolder + "update.state", "sequence 1\r\npublished 1765590000\r\n");
+         t.ServeList(7, "");
+         t.ServeWhole(7);
+       }, 0},
+      {"a server behind this database", [](UpdateCheckFlow& t) {
+         t.ServeList(4, "");
+         t.ServeWhole(4);
+       }, 0},
+      {"a piece whose date line carries another number", [](UpdateCheckFlow& t) {
+         t.ServeList(6, "3");
+         const std::string text = DateLine(7) + "\r\n" + Entries(6) + "_end\r\n";
+         t.Serve(update::PiecePath(6), database::PackPiece(AsBytes(text).data(), text.size()));
+       }, 1},
+      {"a whole database that is not the list's", [](UpdateCheckFlow& t) {
+         t.ServeList(7, "");
+         const std::string text = t.WholeText(8);
+         t.Serve(update::kWholeDatabasePath, database::PackDatabase(AsBytes(text).data(), text.size()));
+       }, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    fake.files.DeleteFile(kFolder + "update.state");
+    prompts.shown.clear();
+    const std::string before = FilesDat();
+    c.arrange(*this);
+    CheckAndWait();
+    EXPECT_EQ(prompts.CountOf(Msg::DatabaseOutOfDate), c.questions);
+    EXPECT_EQ(prompts.CountOf(Msg::DatabaseUpdatedLastDate), 0u);
+    EXPECT_EQ(FilesDat(), before);
+    EXPECT_EQ(session.DatabaseDate(), DateLine(5));
+    for (const char* left : {"filess.dat", "Upd.dat", "list.htm"})
+      EXPECT_FALSE(fake.files.Exists(kFolder + left)) << left;
+  }
+}
+
+TEST_F(UpdateCheckFlow, ADownloadBeyondItsListedSizeIsCutOffAndDeleted) {
+  ServeList(7, "");
+  ServeWhole(7);
+  platform::fake::FakeInternet::Resource endless;
+  endless.body = "x";
+  endless.announcedLength = 1000000000000ull;
+  endless.endless = true;
+  fake.internet.Put(kHost, update::kWholeDatabasePath, endless);
+  const std::string before = FilesDat();
+  CheckAndWait();
+  EXPECT_EQ(prompts.CountOf(Msg::CannotUpdateDatabase), 1u);
+  EXPECT_EQ(FilesDat(), before);
+  EXPECT_FALSE(fake.files.Exists(kFolder + "filess.dat"));
+  EXPECT_EQ(window.buttonsEnabled.back(), true);
+
+  // The list itself: at most 64 KiB.
+  endless.body = "Morvanta Pro\r\n";
+  endless.announcedLength.reset();
+  fake.internet.Put(kHost, update::kListPath, endless);
+  CheckAndWait();
+  EXPECT_EQ(session.updateCheckState, app::UpdateCheckState::Failed);
+  EXPECT_FALSE(fake.files.Exists(kFolder + "list.htm"));
+}
+
+TEST_F(UpdateCheckFlow, AnOldListIsToldAndTheDatabaseStillComes) {
+  constexpr uint64_t kDay = 24 * 60 * 60;
+  for (const uint64_t age : {13 * kDay, 15 * kDay}) {
+    SCOPED_TRACE(age / kDay);
+    SetUp();
+    status0.history.clear();
+    check.SetClock([this, age] { return manifest.published + age; });
+    ServeList(7, "3");
+    ServePiece(6);
+    ServePiece(7);
+    CheckAndWait();
+    const std::string told = update::StaleText(manifest.published, manifest.published + age);
+    const bool said =
+        std::find(status0.history.begin(), status0.history.end(), told) != status0.history.end();
+    EXPECT_EQ(said, age > 14 * kDay);
+    EXPECT_EQ(LoadedText(), WholeText(7));
+  }
 }
 
 TEST_F(UpdateCheckFlow, NoToTheDatabaseFetchesNothing) {
@@ -228,7 +368,7 @@ class ProgramUpgradeFlow : public UpdateCheckFlow {
 
 TEST_F(ProgramUpgradeFlow, TheSignedProgramIsStartedAndThisOneEnds) {
   Serve(update::kProgramPath, program);
-  upgrade.Start();
+  upgrade.Start(*manifest.Find(update::FileRole::Program));
   RunTasksWhile([this] { return upgrade.Get1.Busy(); });
   EXPECT_EQ(window.bar.back(), 99);
   EXPECT_EQ(label2.text, Text(Msg::FinishedDots));
@@ -242,17 +382,29 @@ TEST_F(ProgramUpgradeFlow, TheSignedProgramIsStartedAndThisOneEnds) {
 
 TEST_F(ProgramUpgradeFlow, AProgramSignedByAnotherIsNeverStarted) {
   Serve(update::kProgramPath, program, false);
-  upgrade.Start();
+  upgrade.Start(*manifest.Find(update::FileRole::Program));
   RunTasksWhile([this] { return upgrade.Get1.Busy(); });
   EXPECT_TRUE(fake.shell.Opened().empty());
   EXPECT_TRUE(window.endedWith.empty());
   EXPECT_FALSE(fake.files.Exists(kFolder + "kavup.exe"));
 }
 
+TEST_F(ProgramUpgradeFlow, TheSignedListServedAsTheProgramIsNeverStarted) {
+  ServeList(7, "");
+  Serve(update::kProgramPath, program);
+  PutSigned(update::kProgramPath, ListBytes());
+  upgrade.Start(*manifest.Find(update::FileRole::Program));
+  RunTasksWhile([this] { return upgrade.Get1.Busy(); });
+  EXPECT_TRUE(fake.shell.Opened().empty());
+  EXPECT_TRUE(window.endedWith.empty());
+  EXPECT_EQ(prompts.CountOf(Msg::ProgramUpgraded), 0u);
+  EXPECT_FALSE(fake.files.Exists(kFolder + "kavup.exe"));
+}
+
 TEST_F(ProgramUpgradeFlow, ClosingAsksFirstAndCancelsOnYes) {
   Serve(update::kProgramPath, program);
   upgrade.Get1.OnProgress = nullptr;
-  upgrade.Start();
+  upgrade.Start(*manifest.Find(update::FileRole::Program));
   // The worker has fetched and checked the program and told its end; the window has not
   // seen it yet.
   ASSERT_TRUE(tasks.WaitForTask(std::chrono::seconds(10)));

@@ -2,6 +2,7 @@
 
 #include "cli.h"
 #include "runs/database_update.h"
+#include "update/accepted_list.h"
 
 namespace morvanta::cli {
 
@@ -16,6 +17,9 @@ int UpdateCommand(app::Session& session, const std::vector<std::string>& args, s
   // A missing or damaged "files.dat" is no obstacle: the whole database is fetched then.
   session.LoadDatabase();
   const runs::DatabaseUpdateResult r = runs::UpdateDatabase(session);
+  // Scanning goes on with what there is; the user is told.
+  if (r.listPublished && update::IsStale(r.listPublished, update::SecondsNow()))
+    err << "morvanta-cli: " << update::StaleText(r.listPublished, update::SecondsNow()) << "\n";
   switch (r.outcome) {
     case runs::UpdateOutcome::UpToDate:
       out << "Database up to date: " << session.DatabaseDate() << "\n";

@@ -11,8 +11,8 @@
 //                                        a language file -> plain text for translators
 //   morvanta-sig lang-template OUT.txt   the template of the built-in English texts
 //   morvanta-sig keygen KEYFILE          a new update signing key pair (KEYFILE, KEYFILE.pub)
-//   morvanta-sig publish --database FILES.txt --site DIR --key KEYFILE [--program FILE.exe]
-//                        [--log-upload] [--lowest N]
+//   morvanta-sig publish --database FILES.txt --site DIR --key KEYFILE [--program FILE.exe
+//                        [--program-version X.Y.Z]] [--log-upload] [--lowest N]
 //                                        the signed update site under DIR (site_publisher.h)
 //   morvanta-sig --version               the release version of the build
 //
@@ -62,7 +62,8 @@ constexpr char kUsage[] =
     "       morvanta-sig lang-template OUT.txt\n"
     "       morvanta-sig keygen KEYFILE\n"
     "       morvanta-sig publish --database FILES.txt --site DIR --key KEYFILE\n"
-    "                            [--program FILE.exe] [--log-upload] [--lowest N]\n"
+    "                            [--program FILE.exe [--program-version X.Y.Z]]\n"
+    "                            [--log-upload] [--lowest N]\n"
     "       morvanta-sig --version\n";
 
 std::optional<std::vector<uint8_t>> ReadFile(const std::string& path) {
@@ -240,6 +241,8 @@ std::optional<morvanta::tools::PublishRequest> ReadPublishOptions(
       request.keyFile = value;
     } else if (option == "--program") {
       request.programFile = value;
+    } else if (option == "--program-version") {
+      request.programVersion = value;
     } else if (option == "--lowest") {
       const uint64_t lowest = morvanta::update::ReadLowestCounter(value);
       if (lowest == 0) return std::nullopt;
@@ -248,7 +251,8 @@ std::optional<morvanta::tools::PublishRequest> ReadPublishOptions(
       return std::nullopt;
     }
   }
-  if (request.databaseFile.empty() || request.siteFolder.empty() || request.keyFile.empty()) {
+  if (request.databaseFile.empty() || request.siteFolder.empty() || request.keyFile.empty() ||
+      (!request.programVersion.empty() && request.programFile.empty())) {
     return std::nullopt;
   }
   return request;

@@ -1,11 +1,14 @@
 #include "site_publisher.h"
 
+#include "exe_version.h"
 #include "file_path.h"
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string_view>
 
 #include "database/container.h"
@@ -50,11 +53,21 @@ bool IsUsable(const std::vector<uint8_t>& text) {
 std::string ListText(const SitePlan& plan, bool logUploadWanted) {
   std::string list;
   for (const std::string& line :
-       {std::string(update::kListMagic), plan.dateLine, std::string(update::kProgramVersion),
-        std::string(), std::string(logUploadWanted ? "1" : "0"), plan.lowestLine}) {
+       {std::string(update::kListMagic), plan.dateLine, plan.programVersion, std::string(),
+        std::string(logUploadWanted ? "1" : "0"), plan.lowestLine}) {
     list += line + "\r\n";
   }
-  return list;
+  return list + update::ManifestText(plan.manifest);
+}
+
+update::ManifestEntry EntryOf(update::FileRole role, uint64_t piece,
+                              const std::vector<uint8_t>& bytes) {
+  update::ManifestEntry entry;
+  entry.role = role;
+  entry.piece = piece;
+  entry.size = bytes.size();
+  entry.sha256 = update::Sha256Of(bytes.data(), bytes.size());
+  return entry;
 }
 
 std::optional<std::vector<uint8_t>> ReadFile(const fs::path& path, std::ostream& err) {
@@ -130,6 +143,136 @@ std::vector<uint64_t> ListPieces(const fs::path& folder) {
   return numbers;
 }
 
+// The bytes of a site file whose signature beside it this key made; nothing otherwise.
+std::optional<std::vector<uint8_t>> ReadSignedSiteFile(const fs::path& path,
+                                                       const update::PublicKey& key) {
+  std::ostringstream ignored;
+  fs::path sigPath = path;
+  sigPath += update::kSignatureSuffix;
+  std::error_code error;
+  if (!fs::is_regular_file(path, error) || !fs::is_regular_file(sigPath, error))
+    return std::nullopt;
+  const auto bytes = ReadFile(path, ignored);
+  const auto sig = ReadFile(sigPath, ignored);
+  if (!bytes || !sig ||
+      !update::VerifyUpdateSignature(bytes->data(), bytes->size(), sig->data(), sig->size(), key))
+    return std::nullopt;
+  return bytes;
+}
+
+// The files of the site that its own signed list names and that match it: those pieces are
+// its history, and only they are chained; the program stays named while it is not replaced.
+bool ReadSiteHistory(const fs::path& site, const update::PublicKey& key,
+                     const std::optional<std::vector<uint8_t>>& siteDatabase, SiteInputs& inputs,
+                     uint64_t& lastPublished, std::string& lastVersion, std::ostream& err) {
+  const auto listBytes = ReadSignedSiteFile(site / kSiteListFile, key);
+  const auto list =
+      listBytes ? update::ReadUpdateList(listBytes->data(), listBytes->size()) : std::nullopt;
+  const std::vector<uint64_t> onDisk = ListPieces(site / kSitePieceFolder);
+  if (!list || !list->manifest) {
+    if (!onDisk.empty()) {
+      err << "note: " << (site / kSiteListFile).u8string()
+          << " names none of the site's files: its pieces are not chained\n";
+    }
+    return true;
+  }
+  // The database extended must be the one the site's list names.
+  const update::ManifestEntry* database = list->manifest->Find(update::FileRole::Database);
+  if (siteDatabase && (!database || !update::Matches(*database, siteDatabase->data(),
+                                                     siteDatabase->size()))) {
+    err << (site / kSiteDatabaseFile).u8string()
+        << ": not the database the site's list names: not published\n";
+    return false;
+  }
+  inputs.sequence = list->manifest->sequence + 1;
+  lastPublished = list->manifest->published;
+  lastVersion = list->programVersion;
+  for (const update::ManifestEntry& entry : list->manifest->files) {
+    if (entry.role == update::FileRole::Database) continue;
+    const std::string file =
+        entry.role == update::FileRole::Piece ? SitePieceFile(entry.piece) : kSiteProgramFile;
+    std::ostringstream ignored;
+    const auto bytes = ReadFile(site / FilePath(file), ignored);
+    if (!bytes || !update::Matches(entry, bytes->data(), bytes->size())) {
+      err << "note: " << file << " is not the file the site's list names: left out\n";
+      continue;
+    }
+    inputs.keptEntries.push_back(entry);
+    if (entry.role == update::FileRole::Piece) inputs.existingPieces.push_back(entry.piece);
+  }
+  return true;
+}
+
+constexpr char kStagedList[] = "staged";
+
+// Beside the site, on the same file system, so that every move into the site is a rename.
+fs::path StagingFolder(const fs::path& site) {
+  fs::path folder = site.lexically_normal();
+  if (!folder.has_filename()) folder = folder.parent_path();
+  folder += ".staging";
+  return folder;
+}
+
+// Moves what a complete staging holds into the site in the order its list of files gives
+// (the update list last), each signature before its file, then removes the staging. Files
+// moved already by an earlier, interrupted run are gone from it and passed over.
+// `movesLeft` counts down and ends the run at 0, as an interruption there would.
+bool MoveStagedIntoSite(const fs::path& staging, const fs::path& site,
+                        std::optional<size_t>& movesLeft, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> files;
+  {
+    // Closed before the staging is removed: Windows deletes no file that is open.
+    std::ifstream list(staging / kStagedList);
+    for (std::string line; std::getline(list, line);)
+      if (!line.empty()) files.push_back(line);
+  }
+  for (const std::string& file : files) {
+    for (const std::string& name : {file + update::kSignatureSuffix, file}) {
+      const fs::path from = staging / FilePath(name), to = site / FilePath(name);
+      std::error_code error;
+      if (!fs::exists(from, error)) continue;
+      if (movesLeft && (*movesLeft)-- == 0) {
+        err << "publish stopped before " << name << "\n";
+        return false;
+      }
+      fs::create_directories(to.parent_path(), error);
+      fs::rename(from, to, error);
+      if (error) {
+        err << to.u8string() << ": cannot move into the site: " << error.message()
+            << "; run publish again to complete it\n";
+        return false;
+      }
+    }
+    out << file << "\n";
+  }
+  std::error_code error;
+  fs::remove_all(staging, error);
+  if (error) {
+    // The site is complete; only the next run would find the staging and move nothing.
+    err << "note: " << staging.u8string() << ": cannot remove: " << error.message() << "\n";
+  }
+  return true;
+}
+
+// A staging left by an earlier run: complete (its list of files written) it is moved in; an
+// incomplete one never touched the site and is dropped.
+bool FinishEarlierRun(const fs::path& site, std::optional<size_t>& movesLeft, std::ostream& out,
+                      std::ostream& err) {
+  const fs::path staging = StagingFolder(site);
+  std::error_code error;
+  if (!fs::exists(staging, error)) return true;
+  if (!fs::exists(staging / kStagedList, error)) {
+    fs::remove_all(staging, error);
+    if (error) {
+      err << staging.u8string() << ": cannot remove: " << error.message() << "\n";
+      return false;
+    }
+    return true;
+  }
+  err << "note: completing the publish interrupted before\n";
+  return MoveStagedIntoSite(staging, site, movesLeft, out, err);
+}
+
 }  // namespace
 
 std::string SitePieceFile(uint64_t number) {
@@ -146,6 +289,13 @@ SitePlan PlanSite(const SiteInputs& inputs) {
   const std::vector<std::string> lines = Lines(inputs.databaseText);
   plan.dateLine = lines.front();
   plan.counter = update::PartialUpdateCounter(plan.dateLine);
+  // The program takes only a database whose number is above its own.
+  if (plan.counter == 0) {
+    plan.error = "the date line \"" + plan.dateLine + "\" has no update number after \", Upd \"";
+    return plan;
+  }
+  plan.programVersion =
+      inputs.programVersion.empty() ? std::string(update::kProgramVersion) : inputs.programVersion;
 
   std::vector<std::string> previous;
   if (inputs.previousText) {
@@ -172,7 +322,16 @@ SitePlan PlanSite(const SiteInputs& inputs) {
     return plan;
   }
 
-  if (inputs.program) plan.files.push_back({kSiteProgramFile, *inputs.program});
+  plan.manifest.sequence = inputs.sequence;
+  plan.manifest.published = inputs.published;
+  for (const update::ManifestEntry& kept : inputs.keptEntries) {
+    if (kept.role == update::FileRole::Program && inputs.program) continue;
+    plan.manifest.files.push_back(kept);
+  }
+  if (inputs.program) {
+    plan.files.push_back({kSiteProgramFile, *inputs.program});
+    plan.manifest.files.push_back(EntryOf(update::FileRole::Program, 0, *inputs.program));
+  }
 
   if (inputs.previousText) {
     // The entries of both, without date and end lines. A piece only adds in front of the
@@ -199,16 +358,27 @@ SitePlan PlanSite(const SiteInputs& inputs) {
                              " bytes; the program will fetch the whole database");
       } else {
         plan.piece = plan.counter;
+        plan.manifest.files.push_back(EntryOf(update::FileRole::Piece, plan.counter, pieceFile));
         plan.files.push_back({SitePieceFile(plan.counter), std::move(pieceFile)});
       }
     }
   }
+  plan.manifest.files.push_back(EntryOf(update::FileRole::Database, 0, packed));
   plan.files.push_back({kSiteDatabaseFile, packed});
 
+  std::set<uint64_t> pieces(inputs.existingPieces.begin(), inputs.existingPieces.end());
+  if (plan.piece) pieces.insert(*plan.piece);
   if (inputs.lowest) {
+    // Every piece from the one after it up to the new counter must be there to be fetched.
+    for (uint64_t n = *inputs.lowest + 1; n <= plan.counter; ++n) {
+      if (!pieces.count(n)) {
+        plan.error = "--lowest " + std::to_string(*inputs.lowest) + " needs piece " +
+                     std::to_string(n) + ", which the site does not have";
+        return plan;
+      }
+    }
     plan.lowestLine = std::to_string(*inputs.lowest);
   } else if (plan.piece) {
-    const std::set<uint64_t> pieces(inputs.existingPieces.begin(), inputs.existingPieces.end());
     uint64_t first = *plan.piece;
     while (first > 1 && pieces.count(first - 1)) --first;
     // A database at the counter before the first piece takes every piece from there on.
@@ -250,11 +420,14 @@ int PublishSite(const PublishRequest& request, std::ostream& out, std::ostream& 
   inputs.databaseText = std::move(decoded.text);
 
   const fs::path site = FilePath(request.siteFolder);
+  std::optional<size_t> movesLeft = request.stopAfterMoves;
+  if (!FinishEarlierRun(site, movesLeft, out, err)) return kRefused;
   const fs::path previousFile = site / kSiteDatabaseFile;
   std::error_code error;
+  std::optional<std::vector<uint8_t>> previous;
   if (fs::exists(previousFile, error)) {
     // What the site serves now must be ours: its signature must match this key.
-    const auto previous = ReadFile(previousFile, err);
+    previous = ReadFile(previousFile, err);
     if (!previous) return kRefused;
     fs::path sigPath = previousFile;
     sigPath += update::kSignatureSuffix;
@@ -277,11 +450,45 @@ int PublishSite(const PublishRequest& request, std::ostream& out, std::ostream& 
       return kRefused;
     }
     inputs.previousText = old.text;
+    // Run again after it was completed: nothing is left to do.
+    if (old.text == inputs.databaseText && request.programFile.empty()) {
+      err << "note: the site serves this database already\n";
+      return kPublished;
+    }
   }
-  inputs.existingPieces = ListPieces(site / kSitePieceFolder);
+  uint64_t lastPublished = 0;
+  std::string lastVersion;
+  if (!ReadSiteHistory(site, publicKey, previous, inputs, lastPublished, lastVersion, err))
+    return kRefused;
+  // Never before the list it follows, whatever this machine's clock says.
+  inputs.published = std::max<uint64_t>(
+      lastPublished, request.published ? *request.published
+                                       : static_cast<uint64_t>(std::max<std::time_t>(
+                                             std::time(nullptr), 0)));
   if (!request.programFile.empty()) {
     inputs.program = ReadFile(FilePath(request.programFile), err);
     if (!inputs.program) return kRefused;
+    std::optional<update::ProgramVersion> version;
+    if (!request.programVersion.empty()) {
+      version = update::ReadProgramVersion(request.programVersion);
+      if (!version || update::ProgramVersionText(*version) != request.programVersion) {
+        err << request.programVersion << ": not a program version (X.Y.Z): not published\n";
+        return kRefused;
+      }
+    } else {
+      version = ReadExeFileVersion(inputs.program->data(), inputs.program->size());
+      if (!version) {
+        err << request.programFile
+            << ": no version resource: give its version with --program-version X.Y.Z: not "
+               "published\n";
+        return kRefused;
+      }
+    }
+    inputs.programVersion = update::ProgramVersionText(*version);
+  } else {
+    // The program the site serves stays, and so does its version.
+    for (const auto& kept : inputs.keptEntries)
+      if (kept.role == update::FileRole::Program) inputs.programVersion = lastVersion;
   }
   inputs.logUploadWanted = request.logUploadWanted;
   inputs.lowest = request.lowest;
@@ -293,25 +500,35 @@ int PublishSite(const PublishRequest& request, std::ostream& out, std::ostream& 
   }
   for (const auto& note : plan.notes) err << "note: " << note << "\n";
 
-  fs::create_directories(site / kSitePieceFolder, error);
+  // Every new file is made in the staging first; only a complete staging is moved in, the
+  // list last, so a client between two moves sees the old list, whose manifest the new
+  // files do not match: a failed download, never a wrong database.
+  const fs::path staging = StagingFolder(site);
+  fs::create_directories(staging / kSitePieceFolder, error);
   if (error) {
-    err << (site / kSitePieceFolder).u8string() << ": cannot create folder: " << error.message()
-        << "\n";
+    err << (staging / kSitePieceFolder).u8string() << ": cannot create folder: "
+        << error.message() << "\n";
     return kRefused;
   }
+  std::string staged;
   for (const SiteFile& file : plan.files) {
     const update::Signature sig =
         update::SignUpdateFile(file.bytes.data(), file.bytes.size(), *key);
-    const fs::path path = site / FilePath(file.path);
+    const fs::path path = staging / FilePath(file.path);
     fs::path sigPath = path;
     sigPath += update::kSignatureSuffix;
     if (!WriteFile(sigPath, std::vector<uint8_t>(sig.begin(), sig.end()), err) ||
         !WriteFile(path, file.bytes, err)) {
+      fs::remove_all(staging, error);
       return kRefused;
     }
-    out << file.path << "\n";
+    staged += file.path + "\n";
   }
-  return kPublished;
+  if (!WriteFile(staging / kStagedList, Bytes(staged), err)) {
+    fs::remove_all(staging, error);
+    return kRefused;
+  }
+  return MoveStagedIntoSite(staging, site, movesLeft, out, err) ? kPublished : kRefused;
 }
 
 int GenerateKeyFiles(const std::string& keyFile, std::ostream& out, std::ostream& err) {

@@ -2,7 +2,8 @@
 // site under a folder, ready to be copied to any static web server:
 //
 //   updr2/list.htm       the update list: "Morvanta Pro", the database's date line, the
-//                        program version string, an empty line, "1" or "0" (scan logs
+//                        version of the program the site serves (or, with none, the
+//                        version string older programs know), an empty line, "1" or "0" (scan logs
 //                        wanted), the lowest local counter the pieces serve (may be empty)
 //   updr2/files2.htm     the whole database, bzip2 and scrambled ("files.dat" form)
 //   updr2/upd/N.htm      piece N (N the counter after ", Upd " in the date line): scrambled
@@ -10,8 +11,15 @@
 //                        the site served before, and the end line. Older pieces stay.
 //   updr2/kavup.htm      a copy of the program file, when one is given
 //
-// and beside each of them its Ed25519 signature (the same name + ".sig"). The update list
-// is written last, so a site copied while being published names only files already there.
+// After the six lines the list carries its manifest (update/manifest.h): its sequence
+// number, its publication time and every file above with its size and SHA-256.
+//
+// and beside each of them its Ed25519 signature (the same name + ".sig"). The new files are
+// made in a staging folder beside the site (DIR.staging) with, last, the list of them in
+// order; only then are they moved into the site, the update list last, so a site copied
+// while being published names only files already there. A run interrupted while moving is
+// completed by the next run, which finds the staging complete; an incomplete staging never
+// touched the site and is dropped.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +27,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "update/manifest.h"
 
 namespace morvanta::tools {
 
@@ -41,10 +51,20 @@ struct SiteFile {
 struct SiteInputs {
   std::vector<uint8_t> databaseText;                 // the new database, decoded
   std::optional<std::vector<uint8_t>> previousText;  // the site's database, decoded
-  std::vector<uint64_t> existingPieces;              // numbers of the pieces on the site
+  // Numbers of the pieces on the site that its own list names and that match it; only
+  // these are chained.
+  std::vector<uint64_t> existingPieces;
+  // The manifest entries of the files that stay on the site as they are (those pieces, and
+  // the program when no new one is given).
+  std::vector<update::ManifestEntry> keptEntries;
   std::optional<std::vector<uint8_t>> program;
   bool logUploadWanted = false;
   std::optional<uint64_t> lowest;  // line 6 as given; worked out from the pieces otherwise
+  // Line 3: the program version the site serves (X.Y.Z). Empty: the program version string
+  // of the lists before manifests, which names no program newer than any release.
+  std::string programVersion;
+  uint64_t sequence = 1;           // the new list's; one above the site's
+  uint64_t published = 0;          // seconds since 1970 UTC
 };
 
 struct SitePlan {
@@ -55,6 +75,8 @@ struct SitePlan {
   uint64_t counter = 0;
   std::optional<uint64_t> piece;   // the piece written, if any
   std::string lowestLine;          // line 6 as written
+  std::string programVersion;      // line 3 as written
+  update::Manifest manifest;       // the lines after the sixth
 };
 
 // The files of the new site. Refused (error set) when the database has no date line or end
@@ -63,7 +85,9 @@ struct SitePlan {
 // the new entries are not the previous ones followed by additions, or when the piece would
 // be too small for the program to take; line 6 is then empty, so the program fetches the
 // whole database. Otherwise line 6 is the lowest local counter from which the pieces on
-// the site lead without a gap to the new one (at least 1).
+// the site lead without a gap to the new one (at least 1). A given lowest counter is
+// refused when a piece from it on to the new one is not there. The list's manifest names
+// every file the site then serves.
 SitePlan PlanSite(const SiteInputs& inputs);
 
 struct PublishRequest {
@@ -71,8 +95,13 @@ struct PublishRequest {
   std::string siteFolder;
   std::string keyFile;       // the private key file
   std::string programFile;   // empty: no program in the site
+  // The program's version (X.Y.Z); empty: read from the program's version resource.
+  std::string programVersion;
   bool logUploadWanted = false;
   std::optional<uint64_t> lowest;
+  std::optional<uint64_t> published;  // the publication time; now when not given
+  // For tests: the run ends after this many moves into the site, as one cut off there.
+  std::optional<size_t> stopAfterMoves;
 };
 
 // Exit statuses, as the rest of morvanta-sig: 0 published, 2 refused or unusable input.

@@ -8,11 +8,15 @@ namespace {
 
 class FakeResponse : public HttpResponse {
  public:
-  FakeResponse(int status, std::optional<uint64_t> length, std::string body)
-      : status_(status), length_(length), body_(std::move(body)) {}
+  FakeResponse(int status, std::optional<uint64_t> length, std::string body, bool endless)
+      : status_(status), length_(length), body_(std::move(body)), endless_(endless) {}
   int StatusCode() override { return status_; }
   std::optional<uint64_t> ContentLength() override { return length_; }
   std::optional<size_t> Read(uint8_t* buffer, size_t capacity) override {
+    if (endless_ && at_ == body_.size()) {
+      std::memset(buffer, 'x', capacity);
+      return capacity;
+    }
     const size_t n = std::min(capacity, body_.size() - at_);
     if (n) std::memcpy(buffer, body_.data() + at_, n);
     at_ += n;
@@ -23,6 +27,7 @@ class FakeResponse : public HttpResponse {
   int status_;
   std::optional<uint64_t> length_;
   std::string body_;
+  bool endless_;
   size_t at_ = 0;
 };
 
@@ -30,17 +35,18 @@ class FakeResponse : public HttpResponse {
 
 std::unique_ptr<HttpResponse> FakeInternet::Send(const HttpRequest& request) {
   requests_.push_back(request.host + request.path);
+  last_ = request;
   const Place place{request.host, request.port};
   if (!hosts_.count(place)) return nullptr;
   const auto found = resources_.find({place, request.path});
   if (found == resources_.end()) {
     const std::string page = "<html>Not Found</html>";
-    return std::make_unique<FakeResponse>(404, page.size(), page);
+    return std::make_unique<FakeResponse>(404, page.size(), page, false);
   }
   const Resource& r = found->second;
   std::optional<uint64_t> length;
   if (r.announceLength) length = r.announcedLength ? *r.announcedLength : r.body.size();
-  return std::make_unique<FakeResponse>(r.status, length, r.body);
+  return std::make_unique<FakeResponse>(r.status, length, r.body, r.endless);
 }
 
 void FakeInternet::Put(const std::string& host, const std::string& path, std::string body,

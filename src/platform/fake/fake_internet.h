@@ -19,6 +19,8 @@ class FakeInternet : public Internet {
     // The length announced, when it differs from the body's (an answer cut short).
     std::optional<uint64_t> announcedLength;
     int status = 200;
+    // After the body, bytes without end (a server that never stops sending).
+    bool endless = false;
   };
 
   std::unique_ptr<HttpResponse> Send(const HttpRequest& request) override;
@@ -32,12 +34,15 @@ class FakeInternet : public Internet {
   // Every request made, as host + path.
   const std::vector<std::string>& Requests() const { return requests_; }
   void ClearRequests() { requests_.clear(); }
+  // The last request made, as it was asked for.
+  const HttpRequest& LastRequest() const { return last_; }
 
  private:
   using Place = std::pair<std::string, uint16_t>;
   std::map<Place, bool> hosts_;
   std::map<std::pair<Place, std::string>, Resource> resources_;
   std::vector<std::string> requests_;
+  HttpRequest last_;
 };
 
 }  // namespace morvanta::platform::fake

@@ -1,5 +1,6 @@
 #include "platform/win32/internet_win32.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <iterator>
 
@@ -48,9 +49,14 @@ class Win32Response : public HttpResponse {
   }
 
   std::optional<size_t> Read(uint8_t* buffer, size_t capacity) override {
+    // Only what has come: a read for more waits until it is all there, so a server sending
+    // a byte at a time would hold the caller past any limit it keeps between reads.
+    DWORD available = 0;
+    if (!::InternetQueryDataAvailable(request_.Get(), &available, 0, 0)) return std::nullopt;
+    if (available == 0) return 0;
     DWORD read = 0;
-    if (!::InternetReadFile(request_.Get(), buffer, static_cast<DWORD>(capacity), &read))
-      return std::nullopt;
+    const DWORD want = static_cast<DWORD>(std::min<size_t>(capacity, available));
+    if (!::InternetReadFile(request_.Get(), buffer, want, &read)) return std::nullopt;
     return read;
   }
 
@@ -69,10 +75,24 @@ std::unique_ptr<HttpResponse> Win32Internet::Send(const HttpRequest& r) {
   InternetHandle session(
       ::InternetOpenW(OrNull(agent), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
   if (!session) return nullptr;
+  // Set on every handle: which handle's setting a system takes over to the next differs
+  // (Wine takes the connect timeout from the session, the others only from the request).
+  const auto setTimeouts = [&r](HINTERNET handle) {
+    const auto set = [handle](DWORD option, uint32_t ms) {
+      if (ms == 0) return;
+      DWORD value = ms;
+      ::InternetSetOptionW(handle, option, &value, sizeof value);
+    };
+    set(INTERNET_OPTION_CONNECT_TIMEOUT, r.connectTimeoutMs);
+    set(INTERNET_OPTION_SEND_TIMEOUT, r.receiveTimeoutMs);
+    set(INTERNET_OPTION_RECEIVE_TIMEOUT, r.receiveTimeoutMs);
+  };
+  setTimeouts(session.Get());
   InternetHandle connection(::InternetConnectW(session.Get(), host.c_str(), r.port,
                                                OrNull(userName), OrNull(password),
                                                INTERNET_SERVICE_HTTP, 0, 0));
   if (!connection) return nullptr;
+  setTimeouts(connection.Get());
   const wchar_t* acceptTypes[] = {accept.c_str(), nullptr};
   const bool post = !r.postQuery.empty();
   DWORD flags = INTERNET_FLAG_NO_UI;
@@ -81,6 +101,7 @@ std::unique_ptr<HttpResponse> Win32Internet::Send(const HttpRequest& r) {
                                             path.c_str(), L"HTTP/1.0", OrNull(referer),
                                             acceptTypes, flags, 0));
   if (!request) return nullptr;
+  setTimeouts(request.Get());
   static const wchar_t kFormHeader[] = L"Content-Type: application/x-www-form-urlencoded";
   // The body goes as the bytes it is.
   std::string body = r.postQuery;
