@@ -35,7 +35,12 @@ int main(int argc, char** argv) {
   std::string digest;
   for (int r = 0; r < rounds; ++r) {
     const auto start = std::chrono::steady_clock::now();
-    digest = scan::FileDigest(p.files, path);
+    const scan::FileDigestResult result = scan::FileDigest(p.files, path);
+    if (!result.Read()) {
+      std::fprintf(stderr, "cannot read %s: %s\n", path.c_str(), result.reason.c_str());
+      return 2;
+    }
+    digest = *result.md5;
     times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   std::sort(times.begin(), times.end());

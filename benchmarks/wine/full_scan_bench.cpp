@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
     if (k % kPerRefFolder == 0) p.files.CreateDirectory(folder);
     refPaths.push_back(folder + "\\worm" + std::to_string(k) + ".exe");
     p.files.WriteAll(refPaths.back(), Bytes(kLargestTreeSize + 1 + k, static_cast<uint32_t>(k)));
-    refDigests.push_back(scan::FileDigest(p.files, refPaths.back()));
+    refDigests.push_back(scan::ReadFileDigest(p.files, refPaths.back()).value_or(""));
   }
   const std::string copy = Bytes(kLargestTreeSize + 1, 0);  // the first reference's bytes
   p.files.CreateDirectory(tree);

@@ -63,7 +63,11 @@ int main(int argc, char** argv) {
       }
     }
   }
-  const std::string digest = scan::FileDigest(p.files, original);
+  const std::optional<std::string> digest = scan::ReadFileDigest(p.files, original);
+  if (!digest) {
+    std::fprintf(stderr, "cannot read %s\n", original.c_str());
+    return 2;
+  }
 
   remedy::QuarantineStore store(p, folder + "program\\");
   p.files.CreateDirectory(folder + "program");
@@ -82,7 +86,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     restores.push_back(Seconds(start));
-    if (scan::FileDigest(p.files, original) != digest) {
+    if (scan::ReadFileDigest(p.files, original) != digest) {
       std::fprintf(stderr, "round %d: the restored file differs\n", r);
       return 1;
     }
