@@ -121,7 +121,7 @@ if(NOT made EQUAL 0)
   message(FATAL_ERROR "cannot make the later databases")
 endif()
 sig(0 publish --database "${WORK}/second.txt" --site "${WORK}/site" --key "${WORK}/maker.key"
-    --program "${WORK}/program.exe" --log-upload)
+    --program "${WORK}/program.exe" --program-version 9.8.7 --log-upload)
 foreach(name list.htm files2.htm upd/2.htm kavup.htm)
   foreach(file "${name}" "${name}.sig")
     if(NOT EXISTS "${WORK}/site/updr2/${file}")
@@ -134,19 +134,30 @@ foreach(name list.htm files2.htm upd/2.htm kavup.htm)
   endif()
 endforeach()
 expect_same_file("${WORK}/program.exe" "${WORK}/site/updr2/kavup.htm")
-# file(READ) as text drops the CRs: compared as files.
-set(version "Morvanta Pro v7 - SE (Build date: 20.10.2011)")
-file(WRITE "${WORK}/expected-list.htm"
-  "Morvanta Pro\r\nThreat database 2026-01-13, Upd 2\r\n${version}\r\n\r\n1\r\n1\r\n")
-expect_same_file("${WORK}/expected-list.htm" "${WORK}/site/updr2/list.htm")
+# The six lines old clients read, byte for byte (line 3: the version given), then the
+# manifest naming the program; file(READ) as text would drop the CRs.
+execute_process(COMMAND "${PYTHON}" -c "
+import sys
+lines = open(sys.argv[1], 'rb').read().split(b'\\r\\n')
+head = b'\\r\\n'.join(lines[:6])
+want = b'Morvanta Pro\\r\\nThreat database 2026-01-13, Upd 2\\r\\n9.8.7\\r\\n\\r\\n1\\r\\n1'
+if head != want or not any(l.startswith(b'file ') and l.endswith(b'kavup.htm') for l in lines[6:]):
+    sys.exit('list.htm: %r' % lines)
+" "${WORK}/site/updr2/list.htm" RESULT_VARIABLE list_ok)
+if(NOT list_ok EQUAL 0)
+  message(FATAL_ERROR "list.htm does not begin with the six lines or names no program")
+endif()
 sig(0 unpack "${WORK}/site/updr2/upd/2.htm" "${WORK}/piece2.txt")
 file(WRITE "${WORK}/expected-piece2.txt" "Threat database 2026-01-13, Upd 2\r\n[Start]\r\n"
   "[Worm.Test.One]:%%wt%%\\one.exe\r\n[Worm.Test.Two]:%%wt%%\\two.exe\r\n_end\r\n")
 expect_same_file("${WORK}/expected-piece2.txt" "${WORK}/piece2.txt")
 sig(0 unpack "${WORK}/site/updr2/files2.htm" "${WORK}/whole.txt")
 expect_same_file("${WORK}/second.txt" "${WORK}/whole.txt")
-# Refused: the same update number again, a database that fails lint, another key.
-sig(2 publish --database "${WORK}/second.txt" --site "${WORK}/site" --key "${WORK}/maker.key")
+# The same database again completes nothing and changes nothing: what an interrupted
+# publish run once more sees.
+sig(0 publish --database "${WORK}/second.txt" --site "${WORK}/site" --key "${WORK}/maker.key")
+expect_in("${out}${err}" "the site serves this database already")
+# Refused: a database that fails lint, another key.
 sig(2 publish --database "${BAD}" --site "${WORK}/site" --key "${WORK}/maker.key")
 sig(0 keygen "${WORK}/other.key")
 sig(2 publish --database "${WORK}/third.txt" --site "${WORK}/site" --key "${WORK}/other.key")
