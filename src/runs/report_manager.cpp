@@ -259,9 +259,8 @@ bool ReportManager::ForcedDelete(const std::string& path, Deletion deletion) {
   tryDelete();
   if (deletion != Deletion::File)
     remedy::DeleteRegBaseValues(p.files, p.registry, s_.ProgramFile(remedy::kRegBaseFileName), path,
-                                s_.Ignore(), [&](const std::string& value, bool deleted) {
-                                  values.push_back("Startup value " + value +
-                                                   (deleted ? " deleted." : " not deleted."));
+                                s_.Ignore(), [&](const remedy::ValueDeletion& value) {
+                                  values.push_back(remedy::DescribeValueDeletion(value));
                                 });
   auto gone = [&] { return named && !p.files.Exists(path); };
   const uint32_t started = p.system.TickCount();
@@ -329,12 +328,18 @@ void ReportManager::DeleteValues() {
     ForTickedRows(true, [&](const std::string& path) {
       platform::Platform& p = s_.Platform();
       std::vector<std::string> steps;
+      bool allDeleted = true;
       remedy::DeleteRegBaseValues(p.files, p.registry, s_.ProgramFile(remedy::kRegBaseFileName), path,
-                                  s_.Ignore(), [&](const std::string& value, bool deleted) {
-                                    steps.push_back("Startup value " + value +
-                                                    (deleted ? " deleted." : " not deleted."));
+                                  s_.Ignore(), [&](const remedy::ValueDeletion& value) {
+                                    allDeleted = allDeleted && value.deleted;
+                                    steps.push_back(remedy::DescribeValueDeletion(value));
                                   });
       if (steps.empty()) steps.push_back("No startup value to delete names " + path);
+      // A value that stays keeps its row, and the box says why.
+      if (!allDeleted) {
+        Tell(steps, "Cannot delete startup values of " + path + ".");
+        return false;
+      }
       Tell(steps);
       return true;
     });

@@ -360,6 +360,23 @@ TEST_F(ReportActions, DeleteValuesAndTheServiceMenu) {
   EXPECT_EQ(steps.lines, std::vector<std::string>{"File deleted: c:\\tools\\svc.exe"});
 }
 
+// A Run key the user may read but not change: the value's row is still listed, and deleting
+// it leaves the row with the registry's reason in the steps and in an error box.
+TEST_F(ReportActions, AValueThatCannotBeDeletedKeepsItsRowAndTellsWhy) {
+  fake.registry.DenyWrite(RegRoot::CurrentUser, kRun);
+  manager.Refresh();
+  const int value = RowOf("RegStartup", "C:\\Tools\\empty.exe");
+  ASSERT_GE(value, 0);
+  manager.SelectItem(value);
+  manager.DeleteValues();
+  const std::string step = std::string("Startup value HKEY_CURRENT_USER\\") + kRun +
+                           "\\empty not deleted (Access is denied. (error 5)).";
+  EXPECT_EQ(steps.lines, std::vector<std::string>{step});
+  EXPECT_TRUE(ValueThere("empty"));
+  EXPECT_GE(RowOf("RegStartup", "C:\\Tools\\empty.exe"), 0);
+  EXPECT_EQ(Seen(), std::vector<std::string>{"Cannot delete startup values of C:\\Tools\\empty.exe.\r\n" + step});
+}
+
 TEST_F(ReportActions, TheSelectedRowGoesNotAnotherOfTheSamePath) {
   // A startup value of the running agent's very path: a "Proc" and a "RegStartup" row alike.
   fake.registry.OpenKey(RegRoot::CurrentUser, kRun, platform::RegAccess::All)
