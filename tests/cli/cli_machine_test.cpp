@@ -120,6 +120,10 @@ TEST_P(CliScanOnMachine, AStartupValueTheFixCannotDeleteRemainsAndIsTold) {
       << out.str();
   EXPECT_NE(out.str().find("(error 5)).\n"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("Not removed: 1\n"), std::string::npos) << out.str();
+  // Without administrator rights the console says what they would have allowed.
+  EXPECT_EQ(err.str().find("without administrator rights") != std::string::npos,
+            !p.system.HasAdministratorRights())
+      << err.str();
 }
 
 MORVANTA_CONTRACT_SUITE(CliAutorunsOnMachine);
