@@ -133,29 +133,73 @@ bool DeleteRegBaseValues(platform::Files& files, platform::Registry& registry,
   return DeleteRegBaseValues(files, registry, regBasePath, path, IgnoreLists{});
 }
 
+std::string ValueDeletion::Reason() const {
+  if (deleted) return "";
+  // A failure the registry gave no code for still is one.
+  return error.Failed() ? platform::DescribeError(error) : "the registry gave no reason";
+}
+
+std::string DescribeValueDeletion(const ValueDeletion& deletion) {
+  if (deletion.deleted) return "Startup value " + deletion.value + " deleted.";
+  return "Startup value " + deletion.value + " not deleted (" + deletion.Reason() + ").";
+}
+
+namespace {
+
+// Deletes one value through a key opened for writing alone: reading needed no more, and a
+// key that cannot be written says so here, with the registry's reason.
+ValueDeletion DeleteOneValue(platform::Registry& registry, const RegBaseValue& v) {
+  ValueDeletion result;
+  result.value = std::string(platform::RegRootName(v.root)) + "\\" + v.keyPath + "\\" + v.name;
+  auto key = registry.OpenKey(v.root, v.keyPath, platform::RegAccess::Write);
+  if (!key) {
+    result.error = registry.LastError();
+  } else if (key->DeleteValue(v.name)) {
+    result.deleted = true;
+  } else {
+    result.error = key->LastError();
+  }
+  return result;
+}
+
+}  // namespace
+
 bool DeleteRegBaseValues(platform::Files& files, platform::Registry& registry,
                          const std::string& regBasePath, const std::string& path,
                          const IgnoreLists& ignored, const ValueDeletionTold& told) {
   const std::string foldedPath = platform::FoldCase(path);
   const std::string foldedName = platform::FoldCase(platform::FileNamePart(path));
   bool deletedAny = false;
+  // One outcome per value, in the order first met: a value that fails stays failing in every
+  // pass, and is told once.
+  std::vector<ValueDeletion> outcomes;
   for (int pass = 0; pass < kMaxRegBasePasses; ++pass) {
     bool deletedThisPass = false;
-    const bool read = WalkRegBaseFile(files, registry, regBasePath, [&](const RegBaseValue& v) {
-      if (ignored.IgnoresValue(v.rootIndex, v.keyPath, v.name)) return;
-      const std::string data = platform::FoldCase(v.data);
-      const bool names = (!foldedPath.empty() && data.find(foldedPath) != std::string::npos) ||
-                         // An empty file name (a path ending in '\') names no file.
-                         (!foldedName.empty() && data == foldedName);
-      if (!names) return;
-      const bool gone = v.key.DeleteValue(v.name);
-      if (gone) deletedThisPass = true;
-      if (told)
-        told(std::string(platform::RegRootName(v.root)) + "\\" + v.keyPath + "\\" + v.name, gone);
-    });
+    const bool read = WalkRegBaseFile(
+        files, registry, regBasePath,
+        [&](const RegBaseValue& v) {
+          if (ignored.IgnoresValue(v.rootIndex, v.keyPath, v.name)) return;
+          const std::string data = platform::FoldCase(v.data);
+          const bool names = (!foldedPath.empty() && data.find(foldedPath) != std::string::npos) ||
+                             // An empty file name (a path ending in '\') names no file.
+                             (!foldedName.empty() && data == foldedName);
+          if (!names) return;
+          ValueDeletion outcome = DeleteOneValue(registry, v);
+          if (outcome.deleted) deletedThisPass = true;
+          auto same = std::find_if(outcomes.begin(), outcomes.end(), [&](const ValueDeletion& o) {
+            return platform::EqualsNoCase(o.value, outcome.value);
+          });
+          if (same == outcomes.end())
+            outcomes.push_back(std::move(outcome));
+          else
+            *same = std::move(outcome);
+        },
+        platform::RegAccess::Read);
     deletedAny = deletedAny || deletedThisPass;
     if (!read || !deletedThisPass) break;
   }
+  if (told)
+    for (const ValueDeletion& outcome : outcomes) told(outcome);
   return deletedAny;
 }
 

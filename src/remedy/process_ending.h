@@ -60,15 +60,27 @@ std::vector<std::string> DescribeEnding(const EndedProcesses& ending, const std:
 
 // Deletes every REG_SZ / REG_EXPAND_SZ value in the keys listed by the RegBase file at
 // `regBasePath` whose data, lower-cased, contains `path` lower-cased or equals its bare
-// file name lower-cased. Passes over the whole list repeat, each with a fresh reading of
-// the file, until one deletes nothing. True when at least one value was deleted.
+// file name lower-cased. The keys are read with read access only, so values a standard user
+// cannot change are still seen; each deletion opens its key for writing. Passes over the
+// whole list repeat, each with a fresh reading of the file, until one deletes nothing. True
+// when at least one value was deleted.
 bool DeleteRegBaseValues(platform::Files& files, platform::Registry& registry,
                          const std::string& regBasePath, const std::string& path);
-// What became of one value that names the file: "HKEY_CURRENT_USER\Run key\value name" and
-// whether it was deleted.
-using ValueDeletionTold = std::function<void(const std::string& value, bool deleted)>;
+// What became of one value that names the file, after the last pass that met it.
+struct ValueDeletion {
+  std::string value;  // "HKEY_CURRENT_USER\Run key\value name"
+  bool deleted = false;
+  platform::SystemError error;  // why it was not deleted
+
+  // The registry's words and code for a value not deleted; empty for one deleted.
+  std::string Reason() const;
+};
+// "Startup value HKEY_...\x deleted." or "Startup value HKEY_...\x not deleted (Access is
+// denied. (error 5))."
+std::string DescribeValueDeletion(const ValueDeletion& deletion);
+using ValueDeletionTold = std::function<void(const ValueDeletion&)>;
 // The same, leaving alone every value the registry ignore list names, and telling each value
-// it tried to delete, when `told` is given.
+// it tried to delete once, with its latest outcome, when `told` is given.
 bool DeleteRegBaseValues(platform::Files& files, platform::Registry& registry,
                          const std::string& regBasePath, const std::string& path,
                          const IgnoreLists& ignored, const ValueDeletionTold& told = {});

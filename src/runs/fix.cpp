@@ -1,5 +1,6 @@
 #include "runs/fix.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -152,7 +153,7 @@ class Fix {
     remedy::EndProcessesOf(p_.processes, path, scan_.Ignored);
     v_.pump.ProcessPendingMessages();
     platform::Removal removal = p_.files.Remove(path, platform::WhenHeld::Fail);
-    remedy::DeleteRegBaseValues(p_.files, p_.registry, regBase_, path, s_.Ignore());
+    DeleteValues(path);
     while (MayLetGo(removal)) {
       remedy::EndProcessesOf(p_.processes, path, scan_.Ignored);
       v_.pump.ProcessPendingMessages();
@@ -193,7 +194,32 @@ class Fix {
       s_.ScanLog().AppendTo(*logLine, removal ? "Err;" : "Locked_Err;");
     v_.prompts.Tell({PromptKind::UrgentError, Msg::CannotCleanFile,
                      Msg(Msg::CannotCleanFile) + alert.Path + Msg(Msg::DeleteManually)});
-    remedy::DeleteRegBaseValues(p_.files, p_.registry, regBase_, alert.Path, s_.Ignore());
+    DeleteValues(alert.Path);
+  }
+
+  // Deletes the startup values that name the file; each value's outcome goes to the log once
+  // (again only when it changes), and a value that stays is counted with its reason.
+  void DeleteValues(const std::string& path) {
+    remedy::DeleteRegBaseValues(
+        p_.files, p_.registry, regBase_, path, s_.Ignore(), [&](const remedy::ValueDeletion& value) {
+          const std::string line = remedy::DescribeValueDeletion(value);
+          auto& left = result_.valuesLeft;
+          const auto same = std::find_if(left.begin(), left.end(), [&](const NotRemoved& v) {
+            return platform::EqualsNoCase(v.path, value.value);
+          });
+          if (value.deleted) {
+            if (same != left.end()) left.erase(same);
+          } else {
+            const std::string why = value.Reason();
+            if (same != left.end()) {
+              if (same->why == why) return;  // told already
+              same->why = why;
+            } else {
+              left.push_back({value.value, why});
+            }
+          }
+          v_.log.AddLine(time_ + ": " + line);
+        });
   }
 
   // The system's words, or what the outcome says when it gave none.
@@ -265,12 +291,15 @@ class Fix {
   // What stayed and why, for the summary: the first few, then how many more.
   std::string NotRemovedText() const {
     constexpr size_t kShown = 8;
-    const size_t total = result_.notRemoved.size() + result_.leftForRestart.size();
+    const size_t total =
+        result_.notRemoved.size() + result_.leftForRestart.size() + result_.valuesLeft.size();
     if (total == 0) return "";
     std::string text = "\r\rNot removed: " + std::to_string(total);
     size_t shown = 0;
     for (const NotRemoved& left : result_.notRemoved)
       if (shown++ < kShown) text += "\r" + left.path + " (" + left.why + ")";
+    for (const NotRemoved& left : result_.valuesLeft)
+      if (shown++ < kShown) text += "\rStartup value " + left.path + " (" + left.why + ")";
     for (const std::string& path : result_.leftForRestart)
       if (shown++ < kShown) text += "\r" + path + " (removed when the computer restarts)";
     if (total > kShown) text += "\r... and " + std::to_string(total - kShown) + " more (see the log)";

@@ -41,6 +41,9 @@ struct FixResult {
   // a link on the way, the system's words, or a file found by a name pattern.
   std::vector<NotRemoved> notRemoved;
   size_t foldersLeft = 0;  // infected folders that could not be removed
+  // Startup values naming a file of the fix that could not be deleted: the value
+  // ("HKEY_LOCAL_MACHINE\...\Run\x") and the registry's reason.
+  std::vector<NotRemoved> valuesLeft;
   bool aborted = false;
 };
 

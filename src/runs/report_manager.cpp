@@ -23,7 +23,7 @@ std::vector<ReportRow> BuildReportRows(app::Session& session, common::MessagePum
   platform::Platform& p = session.Platform();
   std::vector<ReportRow> rows;
   auto add = [&](const char* kind, const std::string& path, std::string key = {}) {
-    rows.push_back({kind, path, FileSizeText(p.files, path), std::move(key)});
+    rows.push_back({kind, path, FileSizeText(p.files, path), std::move(key), {}});
   };
 
   // The running programs whose files are there.
@@ -39,12 +39,17 @@ std::vector<ReportRow> BuildReportRows(app::Session& session, common::MessagePum
   } catch (const std::exception&) {
   }
 
-  // `TFormR_GetStartupRegValues`.
+  // `TFormR_GetStartupRegValues`: the data as stored, sized by the file it names, as the
+  // autoruns list and the report resolve it.
   try {
     remedy::WalkRegBaseFile(p.files, p.registry, session.ProgramFile(remedy::kRegBaseFileName),
                             [&](const remedy::RegBaseValue& v) {
-                              add("RegStartup", v.data,
-                                  std::string(platform::RegRootName(v.root)) + "\\" + v.keyPath + "\\");
+                              ReportRow row{"RegStartup", v.data, "0",
+                                            std::string(platform::RegRootName(v.root)) + "\\" +
+                                                v.keyPath + "\\",
+                                            scan::ResolveCommandPath(p, v.data)};
+                              row.size = FileSizeText(p.files, row.file);
+                              rows.push_back(std::move(row));
                             },
                             platform::RegAccess::Read);
   } catch (const std::exception&) {
@@ -74,7 +79,7 @@ CellColours ColoursOf(platform::Files& files, const ReportRow& row, bool ticked,
   CellColours colours;
   colours.yellow = ticked;
   if (column == kSizeColumn && row.size == "0")
-    colours.text = scan::IsFilePresent(files, row.path) ? CellText::EmptyFile : CellText::MissingFile;
+    colours.text = scan::IsFilePresent(files, row.File()) ? CellText::EmptyFile : CellText::MissingFile;
   return colours;
 }
 
@@ -259,9 +264,8 @@ bool ReportManager::ForcedDelete(const std::string& path, Deletion deletion) {
   tryDelete();
   if (deletion != Deletion::File)
     remedy::DeleteRegBaseValues(p.files, p.registry, s_.ProgramFile(remedy::kRegBaseFileName), path,
-                                s_.Ignore(), [&](const std::string& value, bool deleted) {
-                                  values.push_back("Startup value " + value +
-                                                   (deleted ? " deleted." : " not deleted."));
+                                s_.Ignore(), [&](const remedy::ValueDeletion& value) {
+                                  values.push_back(remedy::DescribeValueDeletion(value));
                                 });
   auto gone = [&] { return named && !p.files.Exists(path); };
   const uint32_t started = p.system.TickCount();
@@ -329,12 +333,18 @@ void ReportManager::DeleteValues() {
     ForTickedRows(true, [&](const std::string& path) {
       platform::Platform& p = s_.Platform();
       std::vector<std::string> steps;
+      bool allDeleted = true;
       remedy::DeleteRegBaseValues(p.files, p.registry, s_.ProgramFile(remedy::kRegBaseFileName), path,
-                                  s_.Ignore(), [&](const std::string& value, bool deleted) {
-                                    steps.push_back("Startup value " + value +
-                                                    (deleted ? " deleted." : " not deleted."));
+                                  s_.Ignore(), [&](const remedy::ValueDeletion& value) {
+                                    allDeleted = allDeleted && value.deleted;
+                                    steps.push_back(remedy::DescribeValueDeletion(value));
                                   });
       if (steps.empty()) steps.push_back("No startup value to delete names " + path);
+      // A value that stays keeps its row, and the box says why.
+      if (!allDeleted) {
+        Tell(steps, "Cannot delete startup values of " + path + ".");
+        return false;
+      }
       Tell(steps);
       return true;
     });

@@ -19,6 +19,12 @@ struct ReportRow {
   std::string path;  // for "RegStartup" the value's data as stored
   std::string size;  // in bytes, decimal; "0" when the file cannot be opened
   std::string key;   // for "RegStartup": root name + "\" + key path + "\"; else empty
+  // The file the size (and a digest) is of: for "RegStartup" the file the data names
+  // (ResolveCommandPath: "%SystemRoot%\...", a program with its arguments), empty when it
+  // names none; for the other kinds empty, the path being the file.
+  std::string file;
+
+  const std::string& File() const { return kind == "RegStartup" ? file : path; }
 };
 
 // The size column of a path: its file's size, or "0" when it cannot be opened.
@@ -35,7 +41,7 @@ std::vector<ReportRow> BuildReportRows(app::Session& session, common::MessagePum
 enum ReportColumn { kKindColumn = 0, kPathColumn, kSizeColumn, kKeyColumn, kReportColumns };
 
 // How a cell is drawn (`TFormR_List1CustomDrawItem`): a ticked row on a yellow background;
-// the size "0" in red when its file passes `IsFilePresent` (present but empty or
+// the size "0" in red when its file (File()) passes `IsFilePresent` (present but empty or
 // unreadable) and in blue when it does not; every other text in the window's text colour.
 enum class CellText {
   Normal,

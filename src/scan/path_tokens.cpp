@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/environment.h"
 #include "platform/text.h"
 #include "platform/types.h"
 #include "scan/text_fields.h"
@@ -174,7 +175,9 @@ std::string ResolveCommandPath(platform::Platform& platform, const std::string& 
     // "%APPDATA%\...") mean what the environment says; the older names of this program
     // ("%systemroot%" for the system folder) are tried when those name no file.
     if (text.find('%') != std::string::npos) {
-      const std::string expanded = platform.system.ExpandEnvironment(text);
+      // The machine's own variables too: the process may lack some (a service, another user).
+      const std::string expanded =
+          platform::ExpandWithMachineEnvironment(platform.system, platform.registry, text);
       if (expanded != text) {
         std::string found = ResolveVariablesAndArguments(platform, expanded);
         if (!found.empty()) return found;

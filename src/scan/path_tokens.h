@@ -31,7 +31,8 @@ std::string ExpandPathTokens(FolderCache& folders, const std::string& text);
 bool IsFilePresent(platform::Files& files, const std::string& path);
 
 // The path of an existing file named by a command line or a path with variables: first
-// with the environment's variables expanded as the system expands them, then (when that
+// with the environment's variables expanded as the system expands them (the process's, and
+// for names it lacks the machine's stored ones: ExpandWithMachineEnvironment), then (when that
 // names no file) with "%systemroot%", "%systemdir%" (both the system folder), "%windir%"
 // or "%winroot%" (the Windows folder):
 // lower-cased, quotes removed, a bare name looked up in the system folder and then in the

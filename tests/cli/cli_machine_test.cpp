@@ -78,6 +78,54 @@ TEST_P(CliScanOnMachine, AFullFixRemovesACopyOnlyWhenTheDatabaseNamesItsDigest) 
   }
 }
 
+// A standard user's `scan --fix`: the file found goes, but its value in HKLM's Run key can be
+// read and not deleted; the console names the value with the registry's reason, counts it
+// as remaining and exits 1.
+TEST_P(CliScanOnMachine, AStartupValueTheFixCannotDeleteRemainsAndIsTold) {
+  auto p = P();
+  using platform::RegRoot;
+  const std::string run = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  ASSERT_TRUE(p.files.WriteAll(M().ScratchPath("RegBase.rgk"), "1\r\n2\r\n" + run + "\r\nRun\r\n"));
+  const std::string worm = M().ScratchPath("mvmachinerun.exe");
+  ASSERT_TRUE(p.files.WriteAll(worm, "MZ started for every user"));
+  const std::string name = "MorvantaFixValue" + M().Tag();
+  struct Restored {
+    testing::Machine& m;
+    platform::Registry& registry;
+    std::string run, name;
+    ~Restored() {
+      m.RestoreKeyAccess(RegRoot::LocalMachine, run);
+      if (auto key = registry.OpenKey(RegRoot::LocalMachine, run)) key->DeleteValue(name);
+    }
+  } restored{M(), p.registry, run, name};
+  ASSERT_TRUE(p.registry.CreateKey(RegRoot::LocalMachine, run)
+                  ->WriteValue(name, platform::RegValue::FromString("\"" + worm + "\" /all")));
+  ASSERT_TRUE(M().MakeKeyReadOnly(RegRoot::LocalMachine, run));
+  const std::string database = M().ScratchPath("value.txt");
+  ASSERT_TRUE(p.files.WriteAll(database, "Thursday, 10.12.2026, Upd 0042   \r\n/0/[Trojan.Run]:" + worm +
+                                             "\r\n_end\r\n"));
+
+  app::Session session(p, M().Scratch() + "\\");
+  std::ostringstream out, err;
+  EXPECT_EQ(cli::Run(session, {"scan", "--database", database, "--fix"}, out, err), kFound)
+      << out.str() << err.str();
+  EXPECT_FALSE(p.files.Exists(worm));
+  auto key = p.registry.OpenKey(RegRoot::LocalMachine, run, platform::RegAccess::Read);
+  ASSERT_TRUE(key);
+  EXPECT_TRUE(key->ReadValue(name).has_value());
+  const std::string text = platform::FoldCase(out.str());
+  EXPECT_NE(text.find(platform::FoldCase(worm + ": Removed.\n")), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("HKEY_LOCAL_MACHINE\\" + run + "\\" + name + ": Not removed ("),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("(error 5)).\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("Not removed: 1\n"), std::string::npos) << out.str();
+  // Without administrator rights the console says what they would have allowed.
+  EXPECT_EQ(err.str().find("without administrator rights") != std::string::npos,
+            !p.system.HasAdministratorRights())
+      << err.str();
+}
+
 MORVANTA_CONTRACT_SUITE(CliAutorunsOnMachine);
 
 // A standard user's `autoruns`: HKLM's Run key and Shell Folders may be read but not

@@ -126,6 +126,27 @@ TEST_F(CliCommands, ScanFixRemovesWhatWasFoundAndExitsByWhatRemains) {
   EXPECT_EQ(Cli({"scan", "--fix"}), kClean);
 }
 
+// A standard user: the file found goes, its machine-wide startup value cannot; the value
+// is printed with the registry's reason, remains (exit 1), and the console says why rights
+// matter.
+TEST_F(CliCommands, ScanFixTellsAStartupValueItCannotDeleteWithoutRights) {
+  const std::string run = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  fake.files.PutFile(session.ProgramFile("RegBase.rgk"), "1\r\n2\r\n" + run + "\r\nRun\r\n");
+  fake.files.PutFile("C:\\Worms\\bad.exe", "a planted worm");
+  fake.registry.CreateKey(platform::RegRoot::LocalMachine, run)
+      ->WriteValue("bad", platform::RegValue::FromString("C:\\Worms\\bad.exe /all"));
+  fake.registry.DenyWrite(platform::RegRoot::LocalMachine, run);
+  fake.system.SetAdministratorRights(false);
+  PutDatabase(session.ProgramFile("files.dat"), "[Worm.Bad]:C:\\Worms\\bad.exe\r\n");
+  EXPECT_EQ(Cli({"scan", "--fix", "--findings-only"}), kFound) << err.str();
+  EXPECT_EQ(out.str(), "C:\\Worms\\bad.exe: Worm.Bad FOUND\n"
+                       "C:\\Worms\\bad.exe: Removed.\n"
+                       "HKEY_LOCAL_MACHINE\\" + run + "\\bad: Not removed (Access is denied. (error 5)).\n");
+  EXPECT_NE(err.str().find("this command runs without administrator rights"), std::string::npos)
+      << err.str();
+  EXPECT_FALSE(fake.files.Exists("C:\\Worms\\bad.exe"));
+}
+
 TEST_F(CliCommands, ScanFixLeavesWhatALinkLeadsToAndSaysWhy) {
   fake.files.PutFile("C:\\Users\\me\\precious.exe", "the user's program");
   fake.files.MakeFileLink("C:\\Worms\\bad.exe", "C:\\Users\\me\\precious.exe");

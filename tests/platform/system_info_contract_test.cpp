@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "contract_test.h"
+#include "platform/environment.h"
 #include "platform/text.h"
 #include "test_paths.h"
 
@@ -60,6 +61,57 @@ TEST_P(SystemInfoContract, ExpandsTheEnvironmentsVariables) {
   EXPECT_EQ(p.system.ExpandEnvironment("%ProgramFiles%").find('%'), std::string::npos);
   M().SetEnvironmentValue("MV_EXPAND_TEST", "");
   EXPECT_EQ(p.system.ExpandEnvironment("%MV_EXPAND_TEST%"), "%MV_EXPAND_TEST%");
+}
+
+// A variable only the machine's stored environment defines, as a program started with
+// another environment (a service's, another user's) meets it: expanded from the stored
+// value, a REG_EXPAND_SZ one by the process's variables; the process's own comes first.
+TEST_P(SystemInfoContract, ExpandsTheMachinesStoredVariablesTheProcessLacks) {
+  auto p = P();
+  using platform::RegRoot;
+  using platform::RegType;
+  using platform::RegValue;
+  const std::string tag = M().Tag();
+  const std::string plain = "MV_MACHINE_PLAIN_" + tag, expand = "MV_MACHINE_EXPAND_" + tag,
+                    both = "MV_MACHINE_BOTH_" + tag;
+  struct Removed {
+    Machine& m;
+    platform::Registry& registry;
+    std::vector<std::string> names;
+    ~Removed() {
+      m.SetEnvironmentValue(names.back(), "");
+      if (auto key = registry.OpenKey(RegRoot::LocalMachine, platform::kMachineEnvironmentKey))
+        for (const std::string& name : names) key->DeleteValue(name);
+    }
+  } removed{M(), p.registry, {plain, expand, both}};
+  {
+    auto key = p.registry.CreateKey(RegRoot::LocalMachine, platform::kMachineEnvironmentKey);
+    ASSERT_TRUE(key);
+    ASSERT_TRUE(key->WriteValue(plain, RegValue::FromString("C:\\Mv Machine")));
+    ASSERT_TRUE(key->WriteValue(expand, RegValue::FromString("%SystemRoot%\\mv machine", RegType::ExpandString)));
+    ASSERT_TRUE(key->WriteValue(both, RegValue::FromString("C:\\machine's")));
+  }
+  M().SetEnvironmentValue(both, "C:\\process's");
+  const std::string windows = p.system.ExpandEnvironment("%SystemRoot%");
+  const auto expanded = [&](const std::string& text) {
+    return platform::ExpandWithMachineEnvironment(p.system, p.registry, text);
+  };
+  const struct {
+    std::string text, expanded;
+  } cases[] = {
+      {"%" + plain + "%\\x.exe -k", "C:\\Mv Machine\\x.exe -k"},
+      {"\"%" + platform::AsciiLower(plain) + "%\\x.exe\" /s", "\"C:\\Mv Machine\\x.exe\" /s"},
+      {"%" + expand + "%\\x.exe", windows + "\\mv machine\\x.exe"},
+      {"%" + both + "%\\x.exe", "C:\\process's\\x.exe"},
+      {"%SystemRoot%\\%" + plain + "%", windows + "\\C:\\Mv Machine"},
+      {"%MV_NO_SUCH_VARIABLE%\\x.exe", "%MV_NO_SUCH_VARIABLE%\\x.exe"},
+      {"100% sure %" + plain + "%", "100% sure C:\\Mv Machine"},
+      {"no variables", "no variables"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(expanded(c.text), c.expanded) << c.text;
+  // The process's expansion alone knows nothing of them.
+  EXPECT_EQ(p.system.ExpandEnvironment("%" + plain + "%"), "%" + plain + "%");
 }
 
 TEST_P(SystemInfoContract, ReadsVersionStringsOfAProgram) {

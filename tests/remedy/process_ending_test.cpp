@@ -176,8 +176,8 @@ TEST_P(ProcessEnding, DeleteRegBaseValuesRemovesWhatPointsAtTheFile) {
   }
   std::vector<std::string> told;
   EXPECT_TRUE(DeleteRegBaseValues(p.files, p.registry, regBase, file, IgnoreLists{},
-                                  [&](const std::string& value, bool deleted) {
-                                    told.push_back(value + (deleted ? " deleted" : " stays"));
+                                  [&](const ValueDeletion& value) {
+                                    told.push_back(value.value + (value.deleted ? " deleted" : " stays"));
                                   }));
 
   auto key = p.registry.OpenKey(RegRoot::CurrentUser, M().ScratchKey(), platform::RegAccess::Read);
@@ -195,6 +195,49 @@ TEST_P(ProcessEnding, DeleteRegBaseValuesRemovesWhatPointsAtTheFile) {
   EXPECT_FALSE(DeleteRegBaseValues(p.files, p.registry, regBase, file));
   // No file at all: false, silently.
   EXPECT_FALSE(DeleteRegBaseValues(p.files, p.registry, M().ScratchPath("none.rgk"), file));
+}
+
+// A key everyone may read but no one change, as a standard user meets HKLM's Run key: its
+// value is still seen, stays, and is told with the registry's reason; a value of a writable
+// key listed after it goes all the same.
+TEST_P(ProcessEnding, AValueThatCannotBeDeletedIsToldWithTheReason) {
+  auto p = P();
+  const std::string readOnly = M().ScratchKey() + "\\ReadOnly";
+  const std::string writable = M().ScratchKey() + "\\Writable";
+  const std::string regBase = M().ScratchPath("RegBase.rgk");
+  ASSERT_TRUE(p.files.WriteAll(regBase, "2\r\n1\r\n" + readOnly + "\r\n\r\n1\r\n" + writable + "\r\n\r\n"));
+  const std::string file = "C:\\Mv Bad\\worm.exe";
+  for (const std::string& key : {readOnly, writable})
+    ASSERT_TRUE(p.registry.CreateKey(RegRoot::CurrentUser, key)
+                    ->WriteValue("worm", RegValue::FromString(file + " -x")));
+  ASSERT_TRUE(M().MakeKeyReadOnly(RegRoot::CurrentUser, readOnly));
+  struct Restored {
+    Machine& m;
+    std::string key;
+    ~Restored() { m.RestoreKeyAccess(RegRoot::CurrentUser, key); }
+  } restored{M(), readOnly};
+
+  std::vector<ValueDeletion> told;
+  EXPECT_TRUE(DeleteRegBaseValues(p.files, p.registry, regBase, file, IgnoreLists{},
+                                  [&](const ValueDeletion& value) { told.push_back(value); }));
+  ASSERT_EQ(told.size(), 2u);  // each once, though the walk went over the list twice
+  EXPECT_EQ(told[0].value, "HKEY_CURRENT_USER\\" + readOnly + "\\worm");
+  EXPECT_FALSE(told[0].deleted);
+  EXPECT_EQ(told[0].error.code, platform::kErrorAccessDenied);
+  EXPECT_EQ(DescribeValueDeletion(told[0]),
+            "Startup value HKEY_CURRENT_USER\\" + readOnly + "\\worm not deleted (" +
+                platform::DescribeError(told[0].error) + ").");
+  EXPECT_NE(DescribeValueDeletion(told[0]).find("(error 5))."), std::string::npos);
+  EXPECT_TRUE(told[1].deleted);
+  EXPECT_EQ(DescribeValueDeletion(told[1]),
+            "Startup value HKEY_CURRENT_USER\\" + writable + "\\worm deleted.");
+
+  auto kept = p.registry.OpenKey(RegRoot::CurrentUser, readOnly, platform::RegAccess::Read);
+  ASSERT_TRUE(kept);
+  EXPECT_TRUE(kept->ReadValue("worm"));
+  auto emptied = p.registry.OpenKey(RegRoot::CurrentUser, writable, platform::RegAccess::Read);
+  ASSERT_TRUE(emptied);
+  EXPECT_FALSE(emptied->ReadValue("worm"));
 }
 
 TEST(ProcessEndingFake, ThousandsOfMatchingValuesAcrossKeysAreAllRemoved) {

@@ -218,6 +218,54 @@ TEST_P(FixOnMachine, AFileAlreadyGoneIsCleanedAndALockedOneStaysWithItsValuesGon
       << SummaryText(page);
 }
 
+// A startup value in a key the user may read but not change (HKLM's Run key for a standard
+// user): the file goes, the value stays, and the log, the result and the summary say which
+// value and why; a value of a writable key goes with the file.
+TEST_P(FixOnMachine, AStartupValueThatCannotBeDeletedIsToldAndCounted) {
+  auto p = P();
+  const std::string worm = M().ScratchPath("mvvalue.exe");
+  ASSERT_TRUE(p.files.WriteAll(worm, "started at every logon"));
+  const std::string readOnly = M().ScratchKey() + "\\Machine Run";
+  const std::string writable = M().ScratchKey() + "\\User Run";
+  for (const std::string& key : {readOnly, writable})
+    ASSERT_TRUE(p.registry.CreateKey(RegRoot::CurrentUser, key)
+                    ->WriteValue("mvvalue", RegValue::FromString("\"" + worm + "\" /autostart")));
+  ASSERT_TRUE(M().MakeKeyReadOnly(RegRoot::CurrentUser, readOnly));
+  struct Restored {
+    testing::Machine& m;
+    std::string key;
+    ~Restored() { m.RestoreKeyAccess(RegRoot::CurrentUser, key); }
+  } restored{M(), readOnly};
+  Page page(M());
+  ASSERT_TRUE(p.files.WriteAll(M().ScratchPath("RegBase.rgk"),
+                               "2\r\n1\r\n" + readOnly + "\r\nRun\r\n1\r\n" + writable + "\r\nRun\r\n"));
+  page.QuickScan({"/0/[Worm.Value]:" + worm});
+  ASSERT_EQ(page.Session().Scan().Alerts.Size(), 1u);
+  const FixResult result = page.Fix();
+
+  EXPECT_FALSE(p.files.Exists(worm));
+  EXPECT_EQ(result.cleaned, 1u);
+  auto kept = p.registry.OpenKey(RegRoot::CurrentUser, readOnly, platform::RegAccess::Read);
+  ASSERT_TRUE(kept);
+  EXPECT_TRUE(kept->ReadValue("mvvalue").has_value());
+  auto emptied = p.registry.OpenKey(RegRoot::CurrentUser, writable, platform::RegAccess::Read);
+  ASSERT_TRUE(emptied);
+  EXPECT_FALSE(emptied->ReadValue("mvvalue").has_value());
+
+  const std::string value = "HKEY_CURRENT_USER\\" + readOnly + "\\mvvalue";
+  ASSERT_EQ(result.valuesLeft.size(), 1u);
+  EXPECT_EQ(result.valuesLeft[0].path, value);
+  EXPECT_TRUE(platform::EndsWith(result.valuesLeft[0].why, "(error 5)")) << result.valuesLeft[0].why;
+  const std::string line = "Startup value " + value + " not deleted (" + result.valuesLeft[0].why + ").";
+  EXPECT_EQ(std::count_if(page.log.lines.begin(), page.log.lines.end(),
+                          [&](const std::string& l) { return platform::EndsWith(l, line); }),
+            1);
+  EXPECT_TRUE(page.Logged("Startup value HKEY_CURRENT_USER\\" + writable + "\\mvvalue deleted."));
+  EXPECT_TRUE(platform::Contains(SummaryText(page), "\r\rNot removed: 1\rStartup value " + value + " (" +
+                                                        result.valuesLeft[0].why + ")"))
+      << SummaryText(page);
+}
+
 TEST_P(FixOnMachine, AFileThatStaysIsLeftForTheRestartAndItsFolderReported) {
   auto p = P();
   ASSERT_TRUE(p.files.CreateDirectory(M().ScratchPath("heldDir")));

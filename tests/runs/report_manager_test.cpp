@@ -78,27 +78,29 @@ TEST_F(ReportRows, EveryKindInTheWindowsOrder) {
   ASSERT_EQ(rows.size(), 6u);
   const std::string key = std::string("HKEY_CURRENT_USER\\") + kRun + "\\";
   const ReportRow expected[] = {
-      {"Proc", "C:\\Tools\\agent.exe", "9", ""},
-      // The data as stored: a command with arguments names no file, so its size is "0".
-      {"RegStartup", "C:\\Tools\\agent.exe /tray", "0", key},
-      {"RegStartup", "C:\\Tools\\empty.exe", "0", key},
-      {"Startup", "c:\\tools\\agent.exe", "9", ""},
-      {"Service", "c:\\tools\\svc.exe", "10", ""},
-      {"System.ini", "c:\\tools\\agent.exe", "9", ""},
+      {"Proc", "C:\\Tools\\agent.exe", "9", "", ""},
+      // The data as stored, sized by the file it names: a command with arguments too.
+      {"RegStartup", "C:\\Tools\\agent.exe /tray", "9", key, "c:\\tools\\agent.exe"},
+      {"RegStartup", "C:\\Tools\\empty.exe", "0", key, "c:\\tools\\empty.exe"},
+      {"Startup", "c:\\tools\\agent.exe", "9", "", ""},
+      {"Service", "c:\\tools\\svc.exe", "10", "", ""},
+      {"System.ini", "c:\\tools\\agent.exe", "9", "", ""},
   };
   for (size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].kind, expected[i].kind) << i;
     EXPECT_TRUE(platform::EqualsNoCase(rows[i].path, expected[i].path)) << rows[i].path;
     EXPECT_EQ(rows[i].size, expected[i].size) << rows[i].path;
     EXPECT_EQ(rows[i].key, expected[i].key) << rows[i].path;
+    EXPECT_TRUE(platform::EqualsNoCase(rows[i].file, expected[i].file)) << rows[i].file;
   }
   EXPECT_GE(pump.calls, 3u);  // before each row of the windows' lists
 }
 
 TEST_F(ReportRows, ColoursOfTheCells) {
-  const ReportRow present{"RegStartup", "C:\\Tools\\empty.exe", "0", ""};
-  const ReportRow command{"RegStartup", "C:\\Tools\\agent.exe /tray", "0", ""};
-  const ReportRow sized{"Proc", "C:\\Tools\\agent.exe", "9", ""};
+  const ReportRow present{"RegStartup", "C:\\Tools\\empty.exe", "0", "", "C:\\Tools\\empty.exe"};
+  // A command naming no file: nothing resolved.
+  const ReportRow command{"RegStartup", "C:\\Tools\\missing.exe /tray", "0", "", ""};
+  const ReportRow sized{"Proc", "C:\\Tools\\agent.exe", "9", "", ""};
   platform::Files& files = fake.files;
   // The size "0": red when its file is there (empty or unreadable), blue when not.
   EXPECT_EQ(ColoursOf(files, present, false, kSizeColumn), (CellColours{false, CellText::EmptyFile}));
@@ -118,9 +120,38 @@ TEST_F(ReportRows, ColoursOfTheCells) {
   EXPECT_EQ(ColoursOf(files, sized, true, kSizeColumn), (CellColours{true, CellText::Normal}));
 }
 
+// Values in the forms Windows writes, with variables and arguments: sized, like the
+// autoruns list, by the file they name, the data kept as stored.
+TEST_F(ReportRows, StartupValuesWithVariablesAreSizedByTheirFile) {
+  fake.files.PutFile("C:\\windows\\system32\\mvhost.exe", "MZ a service host");
+  fake.files.CreateDirectory("C:\\Program Files\\My App");
+  fake.files.PutFile("C:\\Program Files\\My App\\mvapp.exe", "MZ an app");
+  auto run = fake.registry.OpenKey(RegRoot::CurrentUser, kRun, platform::RegAccess::All);
+  run->WriteValue("host", RegValue::FromString("%SystemRoot%\\system32\\mvhost.exe -k group",
+                                               platform::RegType::ExpandString));
+  run->WriteValue("app", RegValue::FromString("%ProgramFiles%\\My App\\mvapp.exe -x",
+                                              platform::RegType::ExpandString));
+  const auto rows = BuildReportRows(session, pump);
+  const struct {
+    std::string data, size, file;
+  } cases[] = {
+      {"%SystemRoot%\\system32\\mvhost.exe -k group", "17", "c:\\windows\\system32\\mvhost.exe"},
+      {"%ProgramFiles%\\My App\\mvapp.exe -x", "9", "c:\\program files\\my app\\mvapp.exe"},
+  };
+  for (const auto& c : cases) {
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const ReportRow& r) {
+      return r.kind == "RegStartup" && r.path == c.data;
+    });
+    ASSERT_NE(row, rows.end()) << c.data;
+    EXPECT_EQ(row->size, c.size) << c.data;
+    EXPECT_TRUE(platform::EqualsNoCase(row->file, c.file)) << row->file;
+    EXPECT_EQ(ColoursOf(fake.files, *row, false, kSizeColumn), (CellColours{false, CellText::Normal}));
+  }
+}
+
 TEST_F(ReportRows, ContextMenusChosenByTheRows) {
-  const ReportRow proc{"Proc", "a", "1", ""}, value{"RegStartup", "b", "1", "k"},
-      service{"Service", "c", "1", ""}, other{"Clsid", "d", "1", ""};
+  const ReportRow proc{"Proc", "a", "1", "", ""}, value{"RegStartup", "b", "1", "k", "b"},
+      service{"Service", "c", "1", "", ""}, other{"Clsid", "d", "1", "", ""};
   EXPECT_EQ(MenuOfSelection(proc), ReportMenu::Process);
   EXPECT_EQ(MenuOfSelection(value), ReportMenu::StartupValue);
   EXPECT_EQ(MenuOfSelection(service), ReportMenu::Service);
@@ -360,6 +391,23 @@ TEST_F(ReportActions, DeleteValuesAndTheServiceMenu) {
   EXPECT_EQ(steps.lines, std::vector<std::string>{"File deleted: c:\\tools\\svc.exe"});
 }
 
+// A Run key the user may read but not change: the value's row is still listed, and deleting
+// it leaves the row with the registry's reason in the steps and in an error box.
+TEST_F(ReportActions, AValueThatCannotBeDeletedKeepsItsRowAndTellsWhy) {
+  fake.registry.DenyWrite(RegRoot::CurrentUser, kRun);
+  manager.Refresh();
+  const int value = RowOf("RegStartup", "C:\\Tools\\empty.exe");
+  ASSERT_GE(value, 0);
+  manager.SelectItem(value);
+  manager.DeleteValues();
+  const std::string step = std::string("Startup value HKEY_CURRENT_USER\\") + kRun +
+                           "\\empty not deleted (Access is denied. (error 5)).";
+  EXPECT_EQ(steps.lines, std::vector<std::string>{step});
+  EXPECT_TRUE(ValueThere("empty"));
+  EXPECT_GE(RowOf("RegStartup", "C:\\Tools\\empty.exe"), 0);
+  EXPECT_EQ(Seen(), std::vector<std::string>{"Cannot delete startup values of C:\\Tools\\empty.exe.\r\n" + step});
+}
+
 TEST_F(ReportActions, TheSelectedRowGoesNotAnotherOfTheSamePath) {
   // A startup value of the running agent's very path: a "Proc" and a "RegStartup" row alike.
   fake.registry.OpenKey(RegRoot::CurrentUser, kRun, platform::RegAccess::All)
@@ -534,7 +582,8 @@ TEST_P(ReportManagerOnMachine, ADeletionThatFailsHalfwayTellsEachStep) {
 TEST_P(ReportManagerOnMachine, ACommandWithArgumentsFailsAfterTheRetries) {
   auto p = P();
   const std::string program = M().ScratchPath("mvcmd.exe");
-  ASSERT_TRUE(p.files.WriteAll(program, "MZ a program its Run value starts with arguments"));
+  const std::string bytes = "MZ a program its Run value starts with arguments";
+  ASSERT_TRUE(p.files.WriteAll(program, bytes));
   const std::string value = "MorvantaRows" + M().Tag();
   {
     auto key = p.registry.CreateKey(RegRoot::CurrentUser, kRun);
@@ -548,8 +597,11 @@ TEST_P(ReportManagerOnMachine, ACommandWithArgumentsFailsAfterTheRetries) {
   ASSERT_GE(row, 0);
   const ReportRow* r = m.manager.RowAt(row);
   ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->size, "0");
-  EXPECT_EQ(ColoursOf(p.files, *r, false, kSizeColumn).text, CellText::MissingFile);  // blue
+  // Sized by the file the command names, as the autoruns list sizes it; the command itself
+  // is still no file to delete.
+  EXPECT_EQ(r->size, std::to_string(bytes.size()));
+  EXPECT_TRUE(platform::EqualsNoCase(r->file, program)) << r->file;
+  EXPECT_EQ(ColoursOf(p.files, *r, false, kSizeColumn).text, CellText::Normal);
   m.table.SetChecked(row, true);
   m.manager.DeleteFiles();
   EXPECT_EQ(m.prompts.Texts(), (std::vector<std::string>{"Do you want to delete selected files?",

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "platform/environment.h"
 #include "scan/system_folders.h"
 #include "scan_fixture.h"
 
@@ -241,6 +242,25 @@ TEST_F(ResolveCommandPathTest, TheEnvironmentsVariablesNameTheirFolders) {
       // An unknown variable stays, and names nothing.
       {"%NoSuchVariable%\\a.exe", ""},
       {"%TEMP%\\missing.exe", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Resolve(c.first), c.second) << c.first;
+}
+
+// A service's value naming a variable this process's environment lacks: the machine's
+// stored one names the folder, a REG_EXPAND_SZ one expanded first.
+TEST_F(ResolveCommandPathTest, TheMachinesStoredVariablesNameTheirFolders) {
+  auto& fake = machine.Fake();
+  fake.system.SetEnvironmentValue("SystemRoot", "C:\\WINDOWS");
+  auto key = fake.registry.CreateKey(platform::RegRoot::LocalMachine, platform::kMachineEnvironmentKey);
+  key->WriteValue("MvTools", platform::RegValue::FromString("C:\\Mv Tools"));
+  key->WriteValue("MvAgent", platform::RegValue::FromString("%SystemRoot%\\Agent",
+                                                            platform::RegType::ExpandString));
+  machine.PutProgram("C:\\Mv Tools\\svc.exe");
+  machine.PutProgram("C:\\WINDOWS\\Agent\\agent.exe");
+  const std::pair<const char*, const char*> cases[] = {
+      {"%MvTools%\\svc.exe -k group", "c:\\mv tools\\svc.exe"},
+      {"\"%mvagent%\\agent.exe\" /run", "c:\\windows\\agent\\agent.exe"},
+      {"%MvNone%\\svc.exe", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(Resolve(c.first), c.second) << c.first;
 }

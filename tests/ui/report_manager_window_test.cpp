@@ -84,7 +84,7 @@ TEST_F(ReportManagerWindowTest, TableMenusAndDeletion) {
   ASSERT_GE(empty, 0);
   ASSERT_GE(RowOf(w, "RegStartup", "C:\\Tools\\missing.exe"), 0);
   EXPECT_EQ(w.List1.ItemText(proc, 2), "9");
-  EXPECT_EQ(w.List1.ItemText(command, 2), "0");
+  EXPECT_EQ(w.List1.ItemText(command, 2), "9");  // the size of the file the command names
   EXPECT_EQ(w.List1.ItemText(command, 3), std::string("HKEY_CURRENT_USER\\") + kRun + "\\");
   EXPECT_EQ(w.List1.ItemText(proc, 3), "");
 
@@ -353,7 +353,7 @@ TEST_F(ReportManagerWindowTest, OnlyTheCellsTheRulesColourAreColoured) {
   ASSERT_TRUE(w.IsVisible());
   const HWND list = w.List1.Handle();
   const int proc = RowOf(w, "Proc", "C:\\Tools\\agent.exe");
-  const int command = RowOf(w, "RegStartup", "C:\\Tools\\agent.exe /tray");  // blue, ticked
+  const int command = RowOf(w, "RegStartup", "C:\\Tools\\agent.exe /tray");  // sized, ticked
   const int empty = RowOf(w, "RegStartup", "C:\\Tools\\empty.exe");          // red, ticked
   const int missing = RowOf(w, "RegStartup", "C:\\Tools\\missing.exe");      // blue
   std::vector<int> rows = {proc, command, empty, missing};
@@ -366,7 +366,7 @@ TEST_F(ReportManagerWindowTest, OnlyTheCellsTheRulesColourAreColoured) {
   }
   for (int row : rows) ASSERT_GE(row, 0);
 
-  // Ticked with the real mouse: a sized file's row, a missing one's and an empty one's; a
+  // Ticked with the real mouse: a sized file's row, a command's and an empty file's; a
   // missing file's row unticked and selected.
   ASSERT_TRUE(test_util::ClickCheckBox(list, proc));
   ASSERT_TRUE(test_util::ClickCheckBox(list, command));

@@ -136,13 +136,9 @@ int AutorunsCommand(app::Session& session, const std::vector<std::string>& args,
   for (const runs::ReportRow& row : runs::BuildReportRows(session, pump)) {
     // A startup value's row keeps its data exactly; its size and digest are those of the
     // file the data names ("%SystemRoot%\...", a program with its arguments).
-    std::string size = row.size, file = row.path;
-    if (row.kind == "RegStartup") {
-      file = scan::ResolveCommandPath(p, row.path);
-      size = runs::FileSizeText(p.files, file);
-    }
+    const std::string& file = row.File();
     const std::string md5 = file.empty() ? "" : scan::ReadFileDigest(p.files, file).value_or("");
-    out << CsvField(row.kind) << ',' << CsvField(row.path) << ',' << size << ','
+    out << CsvField(row.kind) << ',' << CsvField(row.path) << ',' << row.size << ','
         << CsvField(row.key) << ',' << md5 << '\n';
   }
   return kClean;

@@ -239,6 +239,12 @@ class ScanRun {
         if (left.path == alert.Path) why = left.why;
       out_ << alert.Path << (why.empty() ? ": Not removed.\n" : ": Not removed (" + why + ").\n");
     }
+    // A startup value that still starts what was removed is something that remains.
+    for (const runs::NotRemoved& value : fix.valuesLeft) {
+      ++remaining_;
+      ++failed_;
+      out_ << value.path << ": Not removed (" << value.why << ").\n";
+    }
   }
 
   // What the scans could not look at, with the system's reason: on the standard error, as
