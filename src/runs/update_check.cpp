@@ -322,10 +322,10 @@ void UpdateCheck::TellDatabaseUpdated(uint64_t size) {
   views_.window.SetUpdateButtonsEnabled(true);
 }
 
-// The user's choice, or the program's end: said where the download was said, no box.
+// The user's choice, or the program's end: said where the progress was, no box.
 void UpdateCheck::Get1Cancelled() {
   if (partialMode_) partialRunBroken_ = true;
-  views_.label2.SetText(kUpdateCancelledText);
+  views_.status0.SetText(kUpdateCancelledText);
   views_.window.RefreshDateTexts();
   views_.window.SetUpdateButtonsEnabled(true);
 }

@@ -184,7 +184,7 @@ TEST_F(UpdateCheckFlow, ADatabaseDownloadFromASilentServerIsCancelledAtOnce) {
     EXPECT_GE(fake.internet.StalledReads(), 1);
     EXPECT_EQ(window.cancellable_, (std::vector<bool>{true, false}));
     EXPECT_EQ(prompts.CountOf(Msg::CannotUpdateDatabase), 0u);
-    EXPECT_EQ(label2.text, kUpdateCancelledText);
+    EXPECT_EQ(status0.text, kUpdateCancelledText);
     EXPECT_EQ(window.buttonsEnabled.back(), true);
     EXPECT_EQ(FilesDat(), before);
   }
