@@ -346,6 +346,49 @@ TEST_F(UpdateWindows, AHeldDatabaseDownloadEndsAtOnceOnCancelOrClose) {
   }
 }
 
+// The program itself, its check after start held by a silent server with limits of ten
+// minutes: the close button still ends the process.
+TEST_F(UpdateWindows, TheProgramEndsOnCloseWhileItsCheckIsHeld) {
+  const std::string ini = HostText(folder_ + "morvanta.ini");
+  ASSERT_TRUE(p_.files.WriteAll(folder_ + "morvanta.ini",
+                                ini + "ConnectTimeoutSeconds=15\r\nReceiveTimeoutSeconds=600\r\n"
+                                      "TransferTimeoutSeconds=600\r\n"));
+  ServeList(5, "", update::kProgramVersion);
+  const auto program = p_.files.ReadAll(BinFolder() + "morvanta.exe");
+  ASSERT_TRUE(program);
+  ASSERT_TRUE(p_.files.WriteAll(folder_ + "morvanta.exe", program->data(), program->size()));
+  served_.push_back("hostile.mode");
+  served_.push_back("hostile.held");
+  p_.files.DeleteFile(site_ + "hostile.held");
+  ASSERT_TRUE(p_.files.WriteAll(site_ + "hostile.mode", std::string("silence ") +
+                                                            update::kListPath + "\n"));
+  std::wstring commandLine = L"\"" + platform::win32::Wide(folder_ + "morvanta.exe") + L"\"";
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started = {};
+  ASSERT_TRUE(::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               platform::win32::Wide(folder_).c_str(), &startup, &started));
+  platform::win32::ProcessHandle process(started.hProcess);
+  platform::win32::KernelHandle thread(started.hThread);
+  HWND window = nullptr;
+  PumpUntil([&] {
+    return p_.files.Exists(site_ + "hostile.held") &&
+           (window = OtherProgramsWindow("Morvanta Pro - SE")) != nullptr;
+  }, 60000);
+  ASSERT_TRUE(window) << "the program's window did not come up";
+  ASSERT_TRUE(p_.files.Exists(site_ + "hostile.held")) << "its check was not held";
+  ::PostMessageW(window, WM_CLOSE, 0, 0);
+  const DWORD ended = ::WaitForSingleObject(process.Get(), 30000);
+  if (ended != WAIT_OBJECT_0) ::TerminateProcess(process.Get(), 1);
+  EXPECT_EQ(ended, WAIT_OBJECT_0);
+  // The server lets go of the held connection.
+  ASSERT_TRUE(p_.files.WriteAll(site_ + "hostile.mode", "release /\n"));
+  platform::HttpRequest poke;
+  poke.host = "127.0.0.1";
+  poke.port = static_cast<uint16_t>(std::stoi(port_));
+  p_.internet.Send(poke);
+}
+
 TEST_F(UpdateWindows, TheUpgradeWindowFetchesTheNewProgramStartsItAndEnds) {
   const std::string version = "Morvanta Pro v8 - SE (Build date: 01.12.2026)";
   ServeList(5, "", version);
