@@ -55,7 +55,7 @@ struct THTTPGet::Transfer {
 
   std::mutex mutex;
   // The worker waits for each progress event to return, as the window handles it.
-  std::condition_variable told_progress;
+  std::condition_variable progressShown;
   uint64_t progressTold = 0;
   // Set by the worker once it no longer touches anything but this.
   std::condition_variable ended;
@@ -69,7 +69,7 @@ struct THTTPGet::Transfer {
       std::lock_guard<std::mutex> lock(mutex);
       stop = true;
     }
-    told_progress.notify_all();
+    progressShown.notify_all();
   }
 };
 
@@ -131,10 +131,10 @@ void THTTPGet::StartDownload() {
             std::lock_guard<std::mutex> lock(transfer->mutex);
             transfer->progressTold = number;
           }
-          transfer->told_progress.notify_all();
+          transfer->progressShown.notify_all();
         });
         std::unique_lock<std::mutex> lock(transfer->mutex);
-        transfer->told_progress.wait(
+        transfer->progressShown.wait(
             lock, [&] { return transfer->progressTold >= number || transfer->stop; });
       };
       try {
