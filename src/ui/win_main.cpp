@@ -52,6 +52,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
   // The session's catalogue holds the built-in English texts before any window exists.
   app::Session session(p);
   app::DeleteLeftoverUpgrade(p.files, session.ProgramFolder());
+  app::DeleteLeftoverDownloads(p.files, session.ProgramFolder());
   int exitCode = 1;
   {
     ui::Application application(session);
