@@ -1,4 +1,7 @@
 #include "app/program_entry.h"
+
+#include <algorithm>
+#include <cstddef>
 #include "platform/text.h"
 
 namespace morvanta::app {
@@ -32,6 +35,21 @@ bool ReplaceInstalledProgram(platform::Platform& p, const std::string& modulePat
 
 void DeleteLeftoverUpgrade(platform::Files& files, const std::string& programFolder) {
   files.DeleteFile(programFolder + kUpgradeFileName);
+}
+
+void DeleteLeftoverDownloads(platform::Files& files, const std::string& programFolder) {
+  const platform::Listing listing = files.ListFolder(programFolder + "*.part*");
+  for (const platform::DirEntry& entry : listing.entries) {
+    if (entry.IsDirectory()) continue;
+    std::string name = entry.name;
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".sig") == 0)
+      name.resize(name.size() - 4);
+    const size_t part = name.rfind(".part");
+    if (part == std::string::npos || part + 5 == name.size()) continue;
+    const bool number = std::all_of(name.begin() + static_cast<std::ptrdiff_t>(part) + 5,
+                                    name.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (number) files.DeleteFile(programFolder + entry.name);
+  }
 }
 
 }  // namespace morvanta::app

@@ -36,5 +36,8 @@ bool ReplaceInstalledProgram(platform::Platform& p, const std::string& modulePat
 
 // Removes a downloaded upgrade left in the program folder; a failure is of no concern.
 void DeleteLeftoverUpgrade(platform::Files& files, const std::string& programFolder);
+// Removes what downloads left unfinished in the program folder ("NAME.partN" and its
+// ".sig"), as when the program ended while a server still held one.
+void DeleteLeftoverDownloads(platform::Files& files, const std::string& programFolder);
 
 }  // namespace morvanta::app

@@ -90,7 +90,9 @@ class CountingPump : public MessagePump {
     ++calls;
     if (onPump) onPump(calls);
   }
+  bool QuitAsked() const override { return quitAsked; }
   size_t calls = 0;
+  bool quitAsked = false;
   std::function<void(size_t call)> onPump;
 };
 

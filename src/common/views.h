@@ -100,6 +100,9 @@ class MessagePump {
  public:
   virtual ~MessagePump() = default;
   virtual void ProcessPendingMessages() = 0;
+  // True once the program was asked to end while a run kept the messages flowing: the run
+  // stops waiting for what it waits on.
+  virtual bool QuitAsked() const { return false; }
 };
 
 // A pump for runs that have no window to keep alive.

@@ -72,7 +72,12 @@ UpdateCheck::UpdateCheck(app::Session& session, common::UiTasks& tasks, UpdateCh
   Get1.OnDoneFile = [this](update::THTTPGet&, const std::string&, uint64_t size) {
     Get1DoneFile(size);
   };
-  Get1.OnError = [this](update::THTTPGet&) { Get1Error(); };
+  Get1.OnError = [this](update::THTTPGet& get) {
+    if (get.Cancelled())
+      Get1Cancelled();
+    else
+      Get1Error();
+  };
   Get2.OnDoneFile = [this](update::THTTPGet&, const std::string&, uint64_t size) {
     ListDone(size);
   };
@@ -227,8 +232,12 @@ void UpdateCheck::FetchIntoGet1(update::FileRole role, uint64_t piece,
   Get1.Expected = *entry;
   AimAtUpdateServer(Get1, session_, server_, update::RolePath(role, piece), fileName);
   views_.label2.SetText(Msg(Msg::UpdatingDatabase));
+  views_.window.SetUpdateCancellable(true);
   Get1.StartDownload();
+  views_.window.SetUpdateCancellable(false);
 }
+
+void UpdateCheck::CancelDownload() { Get1.CancelDownload(); }
 
 void UpdateCheck::Get1Progress(uint64_t totalSize, uint64_t readed) {
   views_.status0.SetText(Msg(Msg::Downloading) + std::to_string(readed) + "/" +
@@ -310,6 +319,14 @@ void UpdateCheck::TellDatabaseUpdated(uint64_t size) {
                              Msg(Msg::DatabaseUpdatedLastDate) + date, kDatabaseUpdatedCaption));
   views_.window.SetMainEnabled(true);
   views_.status0.SetText(Msg(Msg::FinishedPrefix) + std::to_string(size) + Msg(Msg::Bytes));
+  views_.window.SetUpdateButtonsEnabled(true);
+}
+
+// The user's choice, or the program's end: said where the progress was, no box.
+void UpdateCheck::Get1Cancelled() {
+  if (partialMode_) partialRunBroken_ = true;
+  views_.status0.SetText(kUpdateCancelledText);
+  views_.window.RefreshDateTexts();
   views_.window.SetUpdateButtonsEnabled(true);
 }
 

@@ -27,6 +27,8 @@ class UpdateWindow {
   virtual void SetMainEnabled(bool enabled) = 0;
   // "Scan for viruses" and "Update".
   virtual void SetUpdateButtonsEnabled(bool enabled) = 0;
+  // While a database download runs, "Update" offers to cancel it.
+  virtual void SetUpdateCancellable(bool) {}
   // Status panel 2 and the welcome label from the database date.
   virtual void RefreshDateTexts() = 0;
   // Shows the upgrade window with `label1` and starts its download of the new program.
@@ -57,6 +59,7 @@ void AimAtUpdateServer(update::THTTPGet& get, app::Session& session,
 std::string ConnectionMessageText();
 inline constexpr char kConnectionErrorCaption[] = "Connection error";
 inline constexpr char kDatabaseUpdatedCaption[] = "Morvanta Pro Info";
+inline constexpr char kUpdateCancelledText[] = "Database update cancelled.";
 
 class UpdateCheck {
  public:
@@ -66,6 +69,9 @@ class UpdateCheck {
   void Start();
   // "Update": starts a check, then tells what the most recent completed check found.
   void UpdateClick();
+  // A database download runs, which CancelDownload ends at once.
+  bool Downloading() const { return Get1.Busy(); }
+  void CancelDownload();
   // Where "now" comes from, for the age of a list (seconds since 1970 UTC).
   void SetClock(std::function<uint64_t()> now) { now_ = std::move(now); }
 
@@ -78,6 +84,7 @@ class UpdateCheck {
   void Get1Progress(uint64_t totalSize, uint64_t readed);
   void Get1DoneFile(uint64_t size);
   void Get1Error();
+  void Get1Cancelled();
   // Saves what the pieces of this run merged, then tells the new date.
   void FinishPartialRun();
   void TellDatabaseUpdated(uint64_t size);

@@ -21,6 +21,7 @@ constexpr int kClientHeight = 440;
 constexpr int kResultColumnWidth = 596;
 constexpr UINT_PTR kTimer3 = 3;
 constexpr UINT kTimer3Interval = 2000;
+constexpr char kCancelCaption[] = "Cancel";
 using common::Msg;
 using M = common::Msg;
 
@@ -240,11 +241,30 @@ runs::QuarantineResult TForm1::QuarantineAlerts() {
   return runs::QuarantineAlerts(session_, {list1Rows_, memo2Lines_, statusHint_, prompts_, pump_, *this});
 }
 
-void TForm1::Button7Click() { update_.UpdateClick(); }
+void TForm1::Button7Click() {
+  if (update_.Downloading())
+    update_.CancelDownload();
+  else
+    update_.UpdateClick();
+}
 
 void TForm1::SetUpdateButtonsEnabled(bool enabled) {
+  updateButtonsEnabled_ = enabled;
   Button4.Enable(enabled);
-  Button7.Enable(enabled);
+  Button7.Enable(enabled || !updateCaption_.empty());
+}
+
+void TForm1::SetUpdateCancellable(bool cancellable) {
+  if (cancellable == !updateCaption_.empty()) return;
+  if (cancellable) {
+    updateCaption_ = Button7.Text();
+    Button7.SetText(kCancelCaption);
+    Button7.Enable(true);
+  } else {
+    Button7.SetText(updateCaption_);
+    updateCaption_.clear();
+    Button7.Enable(updateButtonsEnabled_);
+  }
 }
 
 void TForm1::StartProgramUpgrade(const std::string& label1,

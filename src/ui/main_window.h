@@ -140,6 +140,8 @@ class TForm1 : public Window,
   // What the update reaches of this window.
   void SetMainEnabled(bool enabled) override { Enable(enabled); }
   void SetUpdateButtonsEnabled(bool enabled) override;
+  // "Update" reads "Cancel" and stays usable while a database download runs.
+  void SetUpdateCancellable(bool cancellable) override;
   void StartProgramUpgrade(const std::string& label1,
                            const update::ManifestEntry& program) override;
   // The update check with the list and database downloads.
@@ -215,6 +217,8 @@ class TForm1 : public Window,
   bool showingHint_ = false;  // panel 0 shows a control's hint, not a status text
   ComponentRegistry components_;
   int nextId_ = 100;
+  bool updateButtonsEnabled_ = true;
+  std::string updateCaption_;  // "Update" in the window's language, while it reads "Cancel"
   runs::UpdateCheck update_;
 };
 

@@ -1,4 +1,5 @@
 // The program entry.
+#include <chrono>
 #include <cwchar>
 
 #include "app/program_entry.h"
@@ -9,6 +10,7 @@
 #include "platform/win32/wide.h"
 #include "platform/win32/win_api.h"
 #include "ui/application.h"
+#include "update/http_get_component.h"
 
 namespace {
 
@@ -50,7 +52,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
   // The session's catalogue holds the built-in English texts before any window exists.
   app::Session session(p);
   app::DeleteLeftoverUpgrade(p.files, session.ProgramFolder());
-  ui::Application application(session);
-  if (!application.CreateWindows()) return 1;
-  return application.Run();
+  app::DeleteLeftoverDownloads(p.files, session.ProgramFolder());
+  int exitCode = 1;
+  {
+    ui::Application application(session);
+    if (application.CreateWindows()) exitCode = application.Run();
+  }
+  // A download's worker may still sit in a call on a silent server, using the session and
+  // the platform: nothing waits for it past a moment, and nothing it uses is torn down
+  // while it runs.
+  if (!update::WaitForHttpWorkers(std::chrono::seconds(1)))
+    ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(exitCode));
+  return exitCode;
 }

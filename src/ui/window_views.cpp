@@ -73,6 +73,7 @@ void WindowPump::ProcessPendingMessages() {
   MSG message;
   while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
+      quitAsked_ = true;
       ::PostQuitMessage(static_cast<int>(message.wParam));  // for the main loop to see
       return;
     }

@@ -91,6 +91,10 @@ class WindowPrompts : public common::Prompts {
 class WindowPump : public common::MessagePump {
  public:
   void ProcessPendingMessages() override;
+  bool QuitAsked() const override { return quitAsked_; }
+
+ private:
+  bool quitAsked_ = false;
 };
 
 }  // namespace morvanta::ui

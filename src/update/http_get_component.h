@@ -1,14 +1,20 @@
 // `THTTPGet`: one transfer at a time into a file, on a worker thread of its own, with its
 // progress and its end told on the user interface thread. A waiting start keeps the
 // window's messages flowing until the end has been told.
+//
+// A worker may sit in a system call for up to a receive timeout, and nothing ends such a
+// call early (closing its handles from another thread does not, under Wine). So neither a
+// cancel nor the instance's end waits for it: the worker owns what it shares, stops at its
+// next step, and the program's exit ends any worker still stuck (see WaitForHttpWorkers).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "common/ui_tasks.h"
 #include "common/views.h"
@@ -30,7 +36,8 @@ class THTTPGet {
   // through while a waiting start waits.
   THTTPGet(platform::Internet& internet, platform::Files& files, common::UiTasks& tasks,
            common::MessagePump& pump);
-  // Cancels a running transfer and waits for its worker to end; no event follows.
+  // Cancels a running transfer; no event follows. Waits for its worker at most
+  // kWorkerWaitOnEnd, then leaves it to end by itself.
   ~THTTPGet();
   THTTPGet(const THTTPGet&) = delete;
   THTTPGet& operator=(const THTTPGet&) = delete;
@@ -49,9 +56,15 @@ class THTTPGet {
 
   // Does nothing while a transfer of this instance runs.
   void StartDownload();
-  // Asks the worker to stop; the end is told as a failure.
+  // Asks the worker to stop and tells the end as a failure on the interface thread's next
+  // tasks, without waiting for the worker: a waiting start returns then. The worker removes
+  // what it wrote when it reaches its next step.
   void CancelDownload();
   bool Busy() const { return running_ != nullptr; }
+  // In the error handler: the end told is a cancel's (or the program's end's).
+  bool Cancelled() const { return cancelled_; }
+
+  static constexpr std::chrono::milliseconds kWorkerWaitOnEnd{500};
 
  private:
   struct Transfer;
@@ -62,9 +75,15 @@ class THTTPGet {
   common::UiTasks& tasks_;
   common::MessagePump& pump_;
   std::shared_ptr<Transfer> running_;
-  std::thread worker_;
-  bool success_ = false;
+  bool cancelled_ = false;
+  // Every transfer started whose worker may still run, the running one included.
+  std::vector<std::shared_ptr<Transfer>> workers_;
 };
+
+// Waits until no transfer worker of any instance runs, at most `limit`; true when none
+// does. A worker that still runs uses the platform and the task queue it was given: the
+// program ends its process without tearing them down while one does.
+bool WaitForHttpWorkers(std::chrono::milliseconds limit);
 
 // The worker's run with the signature rule: the file, then its signature into
 // FileName + ".sig" (deleted afterwards); a failed or unsigned transfer, or one whose bytes

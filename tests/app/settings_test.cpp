@@ -58,6 +58,19 @@ TEST(ProgramEntry, LeftoverUpgradeIsDeleted) {
   DeleteLeftoverUpgrade(machine.files, "C:\\Program Files\\Morvanta Pro\\");  // nothing there
 }
 
+TEST(ProgramEntry, LeftoverDownloadsAreDeletedAndNothingElse) {
+  platform::fake::FakePlatform machine;
+  const std::string folder = "C:\\Program Files\\Morvanta Pro\\";
+  for (const char* name : {"filess.dat.part3", "list.htm.part12.sig", "Upd.dat.part1",
+                           "files.dat", "notes.part", "notes.partly", "report.part2.txt"})
+    machine.files.PutFile(folder + name, "x");
+  DeleteLeftoverDownloads(machine.files, folder);
+  for (const char* gone : {"filess.dat.part3", "list.htm.part12.sig", "Upd.dat.part1"})
+    EXPECT_FALSE(machine.files.Exists(folder + gone)) << gone;
+  for (const char* kept : {"files.dat", "notes.part", "notes.partly", "report.part2.txt"})
+    EXPECT_TRUE(machine.files.Exists(folder + kept)) << kept;
+}
+
 TEST(ProgramEntry, TheUpgradeReplacesTheInstalledProgramThenStartsIt) {
   platform::fake::FakePlatform machine;
   auto p = machine.Get();

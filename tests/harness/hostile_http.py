@@ -8,8 +8,12 @@ it answers as MODE says:
   drip           headers with the file's true length, then one byte a second
   huge-length    "Content-Length: 1000000000000", then bytes without end
   endless        no length, bytes without end
+  release        any request closes every held connection first (lets go of a client left
+                 waiting on one), then is answered as usual
 
-Held connections stay open until the server ends. Run through test_server.py (kind
+Held connections stay open until the server ends or a request in release mode comes. Once
+the headers of a silence or drip answer are out, the server writes ROOT/hostile.held, so a
+test knows its client is now held. Run through test_server.py (kind
 http-hostile).
 """
 import os
@@ -45,6 +49,11 @@ def _headers(connection, length):
     connection.sendall((head + "\r\n").encode("latin-1"))
 
 
+def _mark_held(root):
+    with open(os.path.join(root, "hostile.held"), "w") as f:
+        f.write("held\n")
+
+
 def _hold(connection, held):
     held.append(connection)  # open, and silent, until the server ends
 
@@ -56,6 +65,13 @@ def _handle(connection, root, held):
             connection.close()
             return
         mode, hostile_path = _mode(root)
+        if mode == "release":
+            while held:
+                try:
+                    held.pop().close()
+                except (OSError, IndexError):
+                    pass
+            mode = None
         local = os.path.join(root, path.lstrip("/").replace("/", os.sep))
         if mode and path == hostile_path:
             body = open(local, "rb").read() if os.path.isfile(local) else b"x" * 1000
@@ -63,9 +79,11 @@ def _handle(connection, root, held):
                 return _hold(connection, held)
             if mode == "silence":
                 _headers(connection, len(body))
+                _mark_held(root)
                 return _hold(connection, held)
             if mode == "drip":
                 _headers(connection, len(body))
+                _mark_held(root)
                 for b in body:
                     connection.sendall(bytes([b]))
                     time.sleep(1)

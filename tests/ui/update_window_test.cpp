@@ -13,6 +13,7 @@
 
 #include "main_window_fixture.h"
 #include "platform/text.h"
+#include "update/http_get_component.h"
 #include "update/manifest.h"
 #include "update/program_version.h"
 #include "update/signature.h"
@@ -81,6 +82,7 @@ class UpdateWindows : public MainWindowTest {
     std::string port = HostText(std::string(state) + "\\http-update-ui.port");
     while (!port.empty() && (port.back() == '\n' || port.back() == '\r')) port.pop_back();
     ASSERT_FALSE(port.empty());
+    port_ = port;
     ASSERT_TRUE(p_.files.WriteAll(folder_ + "morvanta.ini",
                                   "[UpdateServer]\r\nHost=127.0.0.1\r\nPort=" + port + "\r\n"));
     const std::string keyText = HostText(update::kDevPrivateKeyFile);
@@ -169,6 +171,7 @@ class UpdateWindows : public MainWindowTest {
   }
 
   std::string site_;
+  std::string port_;
   std::vector<std::string> served_;
   update::PrivateKey key_{};
   std::optional<int> endedWith_;
@@ -262,6 +265,128 @@ TEST_F(UpdateWindows, AStalledDatabaseDownloadEndsWithinItsLimitsAndLeavesTheWin
     app_.reset();
     session_.reset();
   }
+}
+
+// Limits of ten minutes: only the cancel ends the download. "Update" reads "Cancel" while
+// the server holds it, and a click on it, or the close button, ends it at once with the
+// window as it was; neither waits for the worker still held by a silent server.
+TEST_F(UpdateWindows, AHeldDatabaseDownloadEndsAtOnceOnCancelOrClose) {
+  const std::string ini = HostText(folder_ + "morvanta.ini");
+  ASSERT_TRUE(p_.files.WriteAll(folder_ + "morvanta.ini",
+                                ini + "ConnectTimeoutSeconds=15\r\nReceiveTimeoutSeconds=600\r\n"
+                                      "TransferTimeoutSeconds=600\r\n"));
+  std::string whole = DateLine(7) + "\r\n[Worm.Old]:C:\\old.exe\r\n";
+  for (int n = 6; n <= 7; ++n) whole += Entries(n);
+  whole += "_end\r\n";
+  ServeList(7, "", update::kProgramVersion);
+  Serve(update::kWholeDatabasePath, database::PackDatabase(AsBytes(whole).data(), whole.size()));
+  const auto before = p_.files.ReadAll(folder_ + "files.dat");
+  served_.push_back("hostile.mode");
+  served_.push_back("hostile.held");
+  const auto setMode = [this](const std::string& mode) {
+    ASSERT_TRUE(p_.files.WriteAll(site_ + "hostile.mode", mode + " /updr2/files2.htm\n"));
+  };
+  for (const char* mode : {"silence", "drip"}) {
+    for (const bool close : {false, true}) {
+      SCOPED_TRACE(std::string(mode) + (close ? ", closed" : ", cancelled"));
+      setMode(mode);
+      p_.files.DeleteFile(site_ + "hostile.held");
+      Start();
+      TForm1& main = app_->Main();
+      const std::string updateCaption = main.Button7.Text();
+      const HWND window = main.Handle(), button = main.Button7.Handle();
+      // The user, on another thread: yes to the database, then, once "Update" reads
+      // "Cancel", a click on it or on the close button.
+      std::atomic<bool> done{false};
+      auto user = std::async(std::launch::async, [&] {
+        auto box = platform::win32::WaitForMessageBox("Information", 60000);
+        if (!box) return false;
+        platform::win32::PressMessageBoxButton(box->window, MessageAnswer::Yes);
+        // Offered, and the server holds the download.
+        bool offered = false;
+        for (int i = 0; i < 6000 && !offered; ++i) {
+          offered = WindowText(button) == "Cancel" && p_.files.Exists(site_ + "hostile.held");
+          if (!offered) ::Sleep(10);
+        }
+        if (offered) {
+          if (close)
+            ::PostMessageW(window, WM_CLOSE, 0, 0);
+          else
+            ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(button), BN_CLICKED),
+                           reinterpret_cast<LPARAM>(button));
+        }
+        done = true;
+        return offered;
+      });
+      PumpUntil([&] { return done && !main.Update().Get1.Busy(); }, 120000);
+      ASSERT_TRUE(user.get());
+      EXPECT_FALSE(main.Update().Get1.Busy());
+      // Ended by the cancel, not by a limit: a silent server still holds the worker.
+      if (std::string(mode) == "silence") {
+        EXPECT_FALSE(update::WaitForHttpWorkers({}));
+      }
+      EXPECT_EQ(main.Button7.Text(), updateCaption);
+      EXPECT_TRUE(main.Button4.IsEnabled() && main.Button7.IsEnabled());
+      EXPECT_TRUE(::IsWindowEnabled(window));
+      EXPECT_EQ(main.sb1.PanelText(0), "Database update cancelled.");
+      EXPECT_EQ(p_.files.ReadAll(folder_ + "files.dat"), before);
+      EXPECT_FALSE(p_.files.Exists(folder_ + "filess.dat"));
+      app_.reset();
+      // The server lets go of the held worker, which then ends by itself; the session it
+      // posts its end to goes after it.
+      setMode("release");
+      platform::HttpRequest poke;
+      poke.host = "127.0.0.1";
+      poke.port = static_cast<uint16_t>(std::stoi(port_));
+      poke.path = "/release";
+      p_.internet.Send(poke);
+      ASSERT_TRUE(update::WaitForHttpWorkers(std::chrono::seconds(60)));
+      session_.reset();
+    }
+  }
+}
+
+// The program itself, its check after start held by a silent server with limits of ten
+// minutes: the close button still ends the process.
+TEST_F(UpdateWindows, TheProgramEndsOnCloseWhileItsCheckIsHeld) {
+  const std::string ini = HostText(folder_ + "morvanta.ini");
+  ASSERT_TRUE(p_.files.WriteAll(folder_ + "morvanta.ini",
+                                ini + "ConnectTimeoutSeconds=15\r\nReceiveTimeoutSeconds=600\r\n"
+                                      "TransferTimeoutSeconds=600\r\n"));
+  ServeList(5, "", update::kProgramVersion);
+  const auto program = p_.files.ReadAll(BinFolder() + "morvanta.exe");
+  ASSERT_TRUE(program);
+  ASSERT_TRUE(p_.files.WriteAll(folder_ + "morvanta.exe", program->data(), program->size()));
+  served_.push_back("hostile.mode");
+  served_.push_back("hostile.held");
+  p_.files.DeleteFile(site_ + "hostile.held");
+  ASSERT_TRUE(p_.files.WriteAll(site_ + "hostile.mode", std::string("silence ") +
+                                                            update::kListPath + "\n"));
+  std::wstring commandLine = L"\"" + platform::win32::Wide(folder_ + "morvanta.exe") + L"\"";
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started = {};
+  ASSERT_TRUE(::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               platform::win32::Wide(folder_).c_str(), &startup, &started));
+  platform::win32::ProcessHandle process(started.hProcess);
+  platform::win32::KernelHandle thread(started.hThread);
+  HWND window = nullptr;
+  PumpUntil([&] {
+    return p_.files.Exists(site_ + "hostile.held") &&
+           (window = OtherProgramsWindow("Morvanta Pro - SE")) != nullptr;
+  }, 60000);
+  ASSERT_TRUE(window) << "the program's window did not come up";
+  ASSERT_TRUE(p_.files.Exists(site_ + "hostile.held")) << "its check was not held";
+  ::PostMessageW(window, WM_CLOSE, 0, 0);
+  const DWORD ended = ::WaitForSingleObject(process.Get(), 30000);
+  if (ended != WAIT_OBJECT_0) ::TerminateProcess(process.Get(), 1);
+  EXPECT_EQ(ended, WAIT_OBJECT_0);
+  // The server lets go of the held connection.
+  ASSERT_TRUE(p_.files.WriteAll(site_ + "hostile.mode", "release /\n"));
+  platform::HttpRequest poke;
+  poke.host = "127.0.0.1";
+  poke.port = static_cast<uint16_t>(std::stoi(port_));
+  p_.internet.Send(poke);
 }
 
 TEST_F(UpdateWindows, TheUpgradeWindowFetchesTheNewProgramStartsItAndEnds) {

@@ -1,11 +1,13 @@
 // `THTTPGet` on the made-up network: the worker's progress and end told only when the
 // interface thread runs its tasks, one transfer at a time, the waiting start, cancelling,
-// the signature rule, and an instance destroyed while its worker runs.
+// the signature rule, and an instance destroyed while its worker runs; a cancel and an
+// instance's end that wait for no worker stuck on a silent server.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +36,22 @@ class HttpGetComponent : public SignedSite {
       events.push_back("done " + name + " " + std::to_string(size));
     };
     get->OnError = [this](THTTPGet&) { events.push_back("error"); };
+  }
+
+  void TearDown() override {
+    // No worker may outlive the made-up platform it uses.
+    fake.internet.ReleaseStalls();
+    get.reset();
+    EXPECT_TRUE(WaitForHttpWorkers(std::chrono::seconds(10)));
+    SignedSite::TearDown();
+  }
+
+  // The body's server answers, then holds the connection without a byte more.
+  void ServeStalled() {
+    platform::fake::FakeInternet::Resource stalled;
+    stalled.body = body;
+    stalled.stall = true;
+    fake.internet.Put(kHost, "/data/body.htm", stalled);
   }
 
   // Runs the interface thread's tasks until the instance is idle (bounded, so a fault
@@ -156,7 +174,62 @@ TEST_F(HttpGetComponent, ACancelledTransferEndsWithAnErrorAndLeavesNoSignedFile)
   get->StartDownload();
   RunUntilIdle();
   EXPECT_EQ(events, (std::vector<std::string>{"progress", "error"}));
+  // The worker removes what it wrote once it sees the stop.
+  ASSERT_TRUE(WaitForHttpWorkers(std::chrono::seconds(10)));
   EXPECT_FALSE(fake.files.Exists(kFolder + "body.dat"));
+}
+
+TEST_F(HttpGetComponent, ACancelIsToldWhileTheWorkerIsStillStuckOnASilentServer) {
+  ServeStalled();
+  get->Signed = true;
+  get->StartDownload();
+  ASSERT_TRUE(fake.internet.WaitForStalledReads(1, std::chrono::seconds(10)));
+  get->CancelDownload();
+  EXPECT_TRUE(get->Busy());  // the end is told from the tasks
+  RunUntilIdle();
+  EXPECT_EQ(events, std::vector<std::string>{"error"});
+  EXPECT_EQ(fake.internet.StalledReads(), 1);  // told without waiting for the worker
+  EXPECT_FALSE(WaitForHttpWorkers(std::chrono::milliseconds(0)));
+  // A new transfer may start beside the stuck one.
+  Serve("/data/body.htm", AsBytes(body));
+  get->StartDownload();
+  RunUntilIdle();
+  EXPECT_EQ(events.back(), "done " + kFolder + "body.dat 10000");
+  // Once its call returns, the stuck worker ends and tells nothing more.
+  fake.internet.ReleaseStalls();
+  ASSERT_TRUE(WaitForHttpWorkers(std::chrono::seconds(10)));
+  tasks.RunPending();
+  EXPECT_EQ(events.back(), "done " + kFolder + "body.dat 10000");
+  EXPECT_EQ(std::count(events.begin(), events.end(), "error"), 1);
+}
+
+TEST_F(HttpGetComponent, AWaitingStartReturnsOnACancelWhileItsWorkerIsStuck) {
+  ServeStalled();
+  get->properties.WaitThread = true;
+  // The user's cancel, from the window's messages while the start waits.
+  auto user = std::async(std::launch::async, [this] {
+    if (fake.internet.WaitForStalledReads(1, std::chrono::seconds(10)))
+      tasks.Post([this] { get->CancelDownload(); });
+  });
+  get->StartDownload();
+  user.get();
+  EXPECT_FALSE(get->Busy());
+  EXPECT_EQ(events, std::vector<std::string>{"error"});
+  EXPECT_EQ(fake.internet.StalledReads(), 1);
+}
+
+TEST_F(HttpGetComponent, AnInstanceDestroyedWhileItsWorkerIsStuckLeavesItBehind) {
+  ServeStalled();
+  get->StartDownload();
+  ASSERT_TRUE(fake.internet.WaitForStalledReads(1, std::chrono::seconds(10)));
+  get.reset();
+  // Gone while the worker still waits: the end did not join it.
+  EXPECT_EQ(fake.internet.StalledReads(), 1);
+  EXPECT_FALSE(WaitForHttpWorkers(std::chrono::milliseconds(0)));
+  fake.internet.ReleaseStalls();
+  ASSERT_TRUE(WaitForHttpWorkers(std::chrono::seconds(10)));
+  tasks.RunPending();
+  EXPECT_TRUE(events.empty());
 }
 
 TEST_F(HttpGetComponent, AnInstanceDestroyedWhileItsWorkerWaitsTellsNothing) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ class RecordingWindow : public UpdateWindow, public UpgradeWindow {
  public:
   void SetMainEnabled(bool enabled) override { mainEnabled.push_back(enabled); }
   void SetUpdateButtonsEnabled(bool enabled) override { buttonsEnabled.push_back(enabled); }
+  void SetUpdateCancellable(bool cancellable) override { cancellable_.push_back(cancellable); }
   void RefreshDateTexts() override { ++dateRefreshes; }
   void StartProgramUpgrade(const std::string& label1,
                            const update::ManifestEntry& program) override {
@@ -34,7 +36,7 @@ class RecordingWindow : public UpdateWindow, public UpgradeWindow {
   void CloseWindow() override { ++closes; }
   void EndProgram(int exitCode) override { endedWith.push_back(exitCode); }
 
-  std::vector<bool> mainEnabled, buttonsEnabled;
+  std::vector<bool> mainEnabled, buttonsEnabled, cancellable_;
   int dateRefreshes = 0, closes = 0;
   std::vector<std::string> upgrades;
   std::vector<update::ManifestEntry> programs;
@@ -150,6 +152,48 @@ TEST_F(UpdateCheckFlow, TheWholeDatabaseWhenPiecesCannotServe) {
   EXPECT_EQ(session.DatabaseDate(), DateLine(7));
   EXPECT_EQ(prompts.CountOf(Msg::DatabaseUpdatedLastDate), 1u);
   EXPECT_FALSE(fake.files.Exists(kFolder + "filess.dat"));
+}
+
+TEST_F(UpdateCheckFlow, ADatabaseDownloadFromASilentServerIsCancelledAtOnce) {
+  ServeList(7, "6");
+  ServeWhole(7);
+  platform::fake::FakeInternet::Resource silent;
+  silent.body = "held";
+  silent.stall = true;
+  fake.internet.Put(kHost, update::kWholeDatabasePath, silent);
+  const std::string before = FilesDat();
+  for (const bool byQuit : {false, true}) {
+    SCOPED_TRACE(byQuit ? "the program's end" : "the user's cancel");
+    prompts.shown.clear();
+    window.cancellable_.clear();
+    // The window's messages while the download waits: the user's click on "Cancel", or the
+    // program asked to end, once the server holds the download.
+    pump.quitAsked = false;
+    pump.onPump = [&](size_t) {
+      if (!check.Downloading() || fake.internet.StalledReads() == 0) return;
+      EXPECT_EQ(window.cancellable_, std::vector<bool>{true});
+      if (byQuit)
+        pump.quitAsked = true;
+      else
+        check.CancelDownload();
+    };
+    CheckAndWait();
+    pump.onPump = nullptr;
+    EXPECT_FALSE(check.Downloading());
+    // Ended while the worker still waits on the server, and said without a box.
+    EXPECT_GE(fake.internet.StalledReads(), 1);
+    EXPECT_EQ(window.cancellable_, (std::vector<bool>{true, false}));
+    EXPECT_EQ(prompts.CountOf(Msg::CannotUpdateDatabase), 0u);
+    EXPECT_EQ(status0.text, kUpdateCancelledText);
+    EXPECT_EQ(window.buttonsEnabled.back(), true);
+    EXPECT_EQ(FilesDat(), before);
+  }
+  fake.internet.ReleaseStalls();
+  ASSERT_TRUE(update::WaitForHttpWorkers(std::chrono::seconds(10)));
+  tasks.RunPending();
+  EXPECT_EQ(prompts.CountOf(Msg::CannotUpdateDatabase), 0u);
+  for (const char* left : {"filess.dat", "list.htm"})
+    EXPECT_FALSE(fake.files.Exists(kFolder + left)) << left;
 }
 
 TEST_F(UpdateCheckFlow, WhatIsRefusedLeavesFilesDatAsItWas) {

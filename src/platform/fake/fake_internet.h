@@ -2,7 +2,11 @@
 // answers cut short, for the tests of the downloads.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +25,17 @@ class FakeInternet : public Internet {
     int status = 200;
     // After the body, bytes without end (a server that never stops sending).
     bool endless = false;
+    // Every read waits until ReleaseStalls (a server that holds the connection silent).
+    bool stall = false;
+  };
+
+  // What stalled reads wait on; answers keep it, so a release may come after the fake is
+  // gone.
+  struct Stalls {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    int waiting = 0;  // reads waiting now
   };
 
   std::unique_ptr<HttpResponse> Send(const HttpRequest& request) override;
@@ -36,6 +51,11 @@ class FakeInternet : public Internet {
   void ClearRequests() { requests_.clear(); }
   // The last request made, as it was asked for.
   const HttpRequest& LastRequest() const { return last_; }
+  // Ends every stalled read, now and later, with a failed read.
+  void ReleaseStalls();
+  // Waits until `count` reads wait stalled at once, up to `limit`; true when they do.
+  bool WaitForStalledReads(int count, std::chrono::milliseconds limit);
+  int StalledReads();
 
  private:
   using Place = std::pair<std::string, uint16_t>;
@@ -43,6 +63,7 @@ class FakeInternet : public Internet {
   std::map<std::pair<Place, std::string>, Resource> resources_;
   std::vector<std::string> requests_;
   HttpRequest last_;
+  std::shared_ptr<Stalls> stalls_ = std::make_shared<Stalls>();
 };
 
 }  // namespace morvanta::platform::fake
