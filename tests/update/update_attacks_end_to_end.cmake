@@ -50,9 +50,19 @@ string(STRIP "${port}" port)
 file(COPY "${CLI}" DESTINATION "${WORK}/program")
 get_filename_component(cli_name "${CLI}" NAME)
 set(cli "${WORK}/program/${cli_name}")
-file(WRITE "${WORK}/program/morvanta.ini"
-  "[UpdateServer]\r\nHost=127.0.0.1\r\nPort=${port}\r\nConnectTimeoutSeconds=2\r\n"
-  "ReceiveTimeoutSeconds=2\r\nTransferTimeoutSeconds=4\r\n")
+# The server as the program finds it: with the program's own limits, or with limits of a few
+# seconds for the answers that stall. Only those may meet them: on a busy machine an honest
+# answer can take longer than two seconds, and an update that was to be refused for what it
+# brought would then fail for its time instead.
+function(use_server limits)
+  set(text "[UpdateServer]\r\nHost=127.0.0.1\r\nPort=${port}\r\n")
+  if(limits STREQUAL "short")
+    string(APPEND text "ConnectTimeoutSeconds=2\r\nReceiveTimeoutSeconds=2\r\n"
+                       "TransferTimeoutSeconds=4\r\n")
+  endif()
+  file(WRITE "${WORK}/program/morvanta.ini" "${text}")
+endfunction()
+use_server(own)
 
 # Sites 2..5; the files of site 3 kept for the replay.
 publish(2)
@@ -93,6 +103,7 @@ foreach(name list.htm list.htm.sig files2.htm files2.htm.sig)
 endforeach()
 
 # Answers that stall, drip or never end, for the list and for the database.
+use_server(short)
 foreach(case "no-answer;/updr2/list.htm" "silence;/updr2/list.htm" "endless;/updr2/list.htm"
              "huge-length;/updr2/list.htm" "silence;/updr2/files2.htm"
              "drip;/updr2/files2.htm" "huge-length;/updr2/files2.htm"
@@ -105,6 +116,7 @@ foreach(case "no-answer;/updr2/list.htm" "silence;/updr2/list.htm" "endless;/upd
   refused("no answer for")
 endforeach()
 file(REMOVE "${SITE}/hostile.mode")
+use_server(own)
 run(0 "${cli}" update)
 expect_in("${out}" "Upd 0005")
 file(REMOVE_RECURSE "${WORK}" "${SITE}/updr2")
