@@ -44,7 +44,6 @@ class TfrmMain : public Window {
 
   // `FormCreate`: the message trap is in place from creation; loads the startup lists.
   void FormCreate();
-  int ActiveTab() const { return activeTab_; }
   void ShowTab(int tab);
 
   // `LoadStartupPrograms`: fills both lists of the first tab.

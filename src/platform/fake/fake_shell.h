@@ -26,14 +26,12 @@ class FakeShell : public Shell {
   const std::vector<std::string>& Opened() const { return opened_; }
   // Every later Open fails with `reason` (opening nothing); an empty reason lets them work.
   void FailOpens(std::string reason) { failOpens_ = std::move(reason); }
-  const std::vector<std::string>& PropertiesShown() const { return properties_; }
 
  private:
   Files& files_;
   std::vector<std::string> opened_;
   std::string failOpens_;
   std::string openError_;
-  std::vector<std::string> properties_;
 };
 
 }  // namespace morvanta::platform::fake
