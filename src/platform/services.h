@@ -63,8 +63,8 @@ class Services {
   virtual bool RequestStart(const std::string& keyName) = 0;
   virtual bool RequestStop(const std::string& keyName) = 0;
   virtual bool ChangeStartType(const std::string& keyName, StartType type) = 0;
-  // Why the last start, stop or start-type change failed (access
-  // denied for a user without the rights, say); nothing after a success. Queries leave it.
+  // Why the last start, stop or start-type change failed (access denied for a user without
+  // the rights, say); nothing after a success. Queries leave it.
   virtual SystemError LastError() const = 0;
 };
 
