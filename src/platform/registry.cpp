@@ -57,14 +57,6 @@ bool RegistryObject::OpenKey(const std::string& path, bool canCreate, RegAccess 
   return key_ != nullptr;
 }
 
-std::vector<std::string> RegistryObject::GetValueNames() {
-  return key_ ? key_->ListValueNames() : std::vector<std::string>{};
-}
-
-std::vector<std::string> RegistryObject::GetKeyNames() {
-  return key_ ? key_->ListSubKeys() : std::vector<std::string>{};
-}
-
 bool RegistryObject::ValueExists(const std::string& name) { return ReadValue(name).has_value(); }
 
 std::optional<RegType> RegistryObject::GetDataType(const std::string& name) {

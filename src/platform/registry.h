@@ -78,10 +78,7 @@ class RegistryObject {
   // missing key is created. False when the key does not open.
   bool OpenKey(const std::string& path, bool canCreate, RegAccess access = RegAccess::All);
   void CloseKey() { key_.reset(); }
-  bool HasOpenKey() const { return key_ != nullptr; }
 
-  std::vector<std::string> GetValueNames();
-  std::vector<std::string> GetKeyNames();
   bool ValueExists(const std::string& name);
   std::optional<RegType> GetDataType(const std::string& name);
   // Text of a REG_SZ or REG_EXPAND_SZ value; nothing for a missing value or another type.

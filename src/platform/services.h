@@ -48,13 +48,6 @@ struct ConfigQuery {
   ConfigQueryError error = ConfigQueryError::CannotOpen;  // when there is no config
 };
 
-struct NewService {
-  std::string keyName;
-  std::string displayName;
-  std::string binaryPath;
-  StartType startType = StartType::Manual;
-};
-
 class Services {
  public:
   virtual ~Services() = default;
@@ -70,11 +63,8 @@ class Services {
   virtual bool RequestStart(const std::string& keyName) = 0;
   virtual bool RequestStop(const std::string& keyName) = 0;
   virtual bool ChangeStartType(const std::string& keyName, StartType type) = 0;
-  // Registering and removing an own-process service: for the tests and the tools.
-  virtual bool Create(const NewService& service) = 0;
-  virtual bool Delete(const std::string& keyName) = 0;
-  // Why the last start, stop, start-type change, creation or deletion failed (access
-  // denied for a user without the rights, say); nothing after a success. Queries leave it.
+  // Why the last start, stop or start-type change failed (access denied for a user without
+  // the rights, say); nothing after a success. Queries leave it.
   virtual SystemError LastError() const = 0;
 };
 

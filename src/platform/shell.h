@@ -1,4 +1,4 @@
-// Shell: opening documents and addresses, properties sheets, shortcuts.
+// Shell: opening documents and addresses, properties sheets, reading shortcuts.
 #pragma once
 
 #include <optional>
@@ -19,9 +19,6 @@ class Shell {
   virtual bool ShowProperties(const std::string& path, WindowHandle owner) = 0;
   // The target path of a shell link (".lnk"); nothing when the file does not load as one.
   virtual std::optional<std::string> ShortcutTarget(const std::string& linkPath) = 0;
-  // Makes a shell link: for the tests and the tools. A link holds a target only shorter than
-  // MAX_PATH; false for a longer one.
-  virtual bool CreateShortcut(const std::string& linkPath, const std::string& target) = 0;
 };
 
 }  // namespace morvanta::platform

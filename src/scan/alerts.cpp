@@ -68,8 +68,4 @@ void ScanSession::CountUp() {
   if (AlertCounter < std::numeric_limits<int32_t>::max()) ++AlertCounter;
 }
 
-void ScanSession::CountDown() {
-  if (AlertCounter > std::numeric_limits<int32_t>::min()) --AlertCounter;
-}
-
 }  // namespace morvanta::scan

@@ -39,8 +39,6 @@ class AlertList {
   size_t Size() const { return alerts_.size(); }
   bool Empty() const { return alerts_.empty(); }
   const Alert& operator[](size_t i) const { return alerts_[i]; }
-  // For setting `LineIndex` once the result list is built; the path stays as it is.
-  int32_t& LineIndexOf(size_t i) { return alerts_[i].LineIndex; }
   std::vector<Alert>::const_iterator begin() const { return alerts_.begin(); }
   std::vector<Alert>::const_iterator end() const { return alerts_.end(); }
   void Clear();
@@ -78,9 +76,8 @@ struct ScanSession {
   // The start of a quick scan: no alerts, counter 0, flags cleared (except the report
   // flag, which belongs to the report builder).
   void Reset();
-  // Counter steps that stop at the ends of the 32-bit range instead of overflowing.
+  // A counter step that stops at the end of the 32-bit range instead of overflowing.
   void CountUp();
-  void CountDown();
   // Notes a place not looked at; false when it was noted already.
   bool CouldNotExamine(const std::string& path, const std::string& reason);
 };

@@ -40,7 +40,7 @@ HWND Control::Make(HWND parent, const wchar_t* className, const std::string& tex
                             parent,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                             ::GetModuleHandleW(nullptr), nullptr);
-  ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultFont()), FALSE);
+  ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFontFor(parent)), FALSE);
   return hwnd_;
 }
 
@@ -276,35 +276,30 @@ LRESULT CALLBACK ListView::HoverSubclass(HWND hwnd, UINT message, WPARAM wParam,
 }
 
 void ImageList::Create() {
-  Reset();
-  images_ = ::ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 8, 8);
+  images_.Reset(::ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 8, 8));
   // 0 the default program picture, 3 a service, 6 a service not marked as Microsoft's; the
   // indices between are kept free so that these numbers stay as the lists expect them.
   for (int index = 0; index <= kNonMicrosoftServiceImage; ++index) {
     LPCWSTR icon = IDI_APPLICATION;
     if (index == kServiceImage) icon = IDI_INFORMATION;
     if (index == kNonMicrosoftServiceImage) icon = IDI_WARNING;
-    ::ImageList_AddIcon(images_, ::LoadIconW(nullptr, icon));
+    ::ImageList_AddIcon(images_.Get(), ::LoadIconW(nullptr, icon));
   }
 }
 
 int ImageList::AddIconOf(const std::string& path) {
   if (!images_ || path.empty()) return 0;
-  HICON icon = ::ExtractIconW(::GetModuleHandleW(nullptr), Wide(path).c_str(), 0);
+  HICON extracted = ::ExtractIconW(::GetModuleHandleW(nullptr), Wide(path).c_str(), 0);
   // ExtractIcon gives 1 for a file that is no program, library or icon file.
-  if (icon == nullptr || icon == reinterpret_cast<HICON>(1)) return 0;
-  const int index = ::ImageList_AddIcon(images_, icon);
-  ::DestroyIcon(icon);
+  if (extracted == reinterpret_cast<HICON>(1)) return 0;
+  const IconHandle icon(extracted);
+  if (!icon) return 0;
+  const int index = ::ImageList_AddIcon(images_.Get(), icon.Get());
   return index < 0 ? 0 : index;
 }
 
 void ImageList::TrimTo(int count) {
-  while (Count() > count) ::ImageList_Remove(images_, Count() - 1);
-}
-
-void ImageList::Reset() {
-  if (images_) ::ImageList_Destroy(images_);
-  images_ = nullptr;
+  while (Count() > count) ::ImageList_Remove(images_.Get(), Count() - 1);
 }
 
 void TabControl::Create(HWND parent, int id, const Rect& r, const std::vector<std::string>& tabs) {
@@ -434,19 +429,12 @@ HWND CreateNotebookPage(HWND parent, const Rect& r) {
 void StatusBar::Create(HWND parent, const std::vector<int>& widths) {
   hwnd_ = ::CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent,
                             nullptr, ::GetModuleHandleW(nullptr), nullptr);
-  ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultFont()), FALSE);
+  ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFontFor(parent)), FALSE);
   SetWidths(widths);
 }
 
 int StatusBar::TextWidth(const std::string& text) const {
-  HDC dc = ::GetDC(hwnd_);
-  HGDIOBJ old = ::SelectObject(dc, DefaultFont());
-  SIZE size = {};
-  const std::wstring wide = Wide(text);
-  ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
-  ::SelectObject(dc, old);
-  ::ReleaseDC(hwnd_, dc);
-  return ToDesign(size.cx);
+  return TextWidthIn(hwnd_, text);
 }
 
 void StatusBar::SetWidths(const std::vector<int>& widths) {

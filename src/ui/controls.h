@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/handle.h"
 #include "platform/win32/win_api.h"
 
 #include <commctrl.h>
@@ -142,10 +143,6 @@ class ListView : public Control {
 // An owned image list of small icons.
 class ImageList {
  public:
-  ImageList() = default;
-  ~ImageList() { Reset(); }
-  ImageList(const ImageList&) = delete;
-  ImageList& operator=(const ImageList&) = delete;
 
   // The design-time images at the low indices.
   static constexpr int kProgramImage = 0;
@@ -154,16 +151,19 @@ class ImageList {
 
   // A 16 x 16 list holding the design-time images; program icons are added after them.
   void Create();
-  HIMAGELIST Handle() const { return images_; }
-  int Count() const { return images_ ? ::ImageList_GetImageCount(images_) : 0; }
+  HIMAGELIST Handle() const { return images_.Get(); }
+  int Count() const { return images_ ? ::ImageList_GetImageCount(images_.Get()) : 0; }
   // Adds the first icon of a program file; its index, or 0 when the file gives none.
   int AddIconOf(const std::string& path);
   // Back to the design-time images only.
   void TrimTo(int count);
 
  private:
-  void Reset();
-  HIMAGELIST images_ = nullptr;
+  struct Deleter {
+    static HIMAGELIST Invalid() noexcept { return nullptr; }
+    static void Close(HIMAGELIST images) noexcept { ::ImageList_Destroy(images); }
+  };
+  platform::win32::UniqueHandle<HIMAGELIST, Deleter> images_;
 };
 
 // Tabs over pages the owner shows and hides.

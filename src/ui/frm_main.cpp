@@ -35,9 +35,7 @@ TfrmMain::TfrmMain(HWND owner, app::Session& session)
   FormCreate();
 }
 
-TfrmMain::~TfrmMain() {
-  if (legendPicture_) ::DestroyIcon(legendPicture_);
-}
+TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::FormCreate() {
   LoadStartupPrograms();
@@ -213,9 +211,9 @@ void TfrmMain::CreateServicesTab(HWND page) {
                                   WS_CHILD | WS_VISIBLE | SS_ICON | SS_REALSIZECONTROL,
                                   ToScreen(8), ToScreen(r.bottom - 71), 16, 16, page, nullptr,
                                   nullptr, nullptr);
-  legendPicture_ = ::ImageList_GetIcon(images_.Handle(), ImageList::kNonMicrosoftServiceImage,
-                                       ILD_NORMAL);
-  ::SendMessageW(legendIcon_, STM_SETICON, reinterpret_cast<WPARAM>(legendPicture_), 0);
+  legendPicture_.Reset(::ImageList_GetIcon(images_.Handle(),
+                                           ImageList::kNonMicrosoftServiceImage, ILD_NORMAL));
+  ::SendMessageW(legendIcon_, STM_SETICON, reinterpret_cast<WPARAM>(legendPicture_.Get()), 0);
   AddLabel("legendLabel", legendLabel, page, {30, r.bottom - 70, 300, 18});
   const int y = r.bottom - 40, w = 110, h = 26;
   const struct {

@@ -44,7 +44,6 @@ class TfrmMain : public Window {
 
   // `FormCreate`: the message trap is in place from creation; loads the startup lists.
   void FormCreate();
-  int ActiveTab() const { return activeTab_; }
   void ShowTab(int tab);
 
   // `LoadStartupPrograms`: fills both lists of the first tab.
@@ -152,7 +151,7 @@ class TfrmMain : public Window {
   int activeTab_ = kStartupTab;
   ImageList images_;
   HWND legendIcon_ = nullptr;    // a child of the services page
-  HICON legendPicture_ = nullptr;  // owned: image 6 of the list, at its size
+  IconHandle legendPicture_;      // image 6 of the list, at its size
   int designImages_ = 1;
   bool settingChecks_ = false;   // the program sets check boxes: no user's change
   ComponentRegistry components_;

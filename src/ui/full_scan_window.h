@@ -32,7 +32,6 @@ class TForm3 : public Window {
 
   // The drive roots the scan takes, each followed by ";".
   const std::string& SelectedDrives() const { return selectedDrives_; }
-  bool DriveDialogAborted() const { return driveDialogAborted_; }
   bool TimerRunning() const { return timerRunning_; }
 
   ListView cList1;

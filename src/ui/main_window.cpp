@@ -365,11 +365,12 @@ void TForm1::CreateControls() {
 
 void TForm1::CreateStartPage(HWND page) {
   AddLabel("bannerLabel", bannerLabel, page, {12, 10, 400, 28}, SS_LEFT);
-  // Any character set: a translated title may be in any script.
-  static const FontHandle titleFont(::CreateFontW(ToScreen(24), 0, 0, 0, FW_BOLD, 0, 0, 0,
-                                                  DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0,
-                                                  L"Tahoma"));
-  ::SendMessageW(bannerLabel.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(titleFont.Get()), FALSE);
+  // Any character set: a translated title may be in any script. 24 design pixels high, at
+  // the window's DPI.
+  const HFONT titleFont = KeepFont(FontHandle(
+      ::CreateFontW(::MulDiv(24, WindowDpi(Handle()), 96), 0, 0, 0, FW_BOLD, 0, 0, 0,
+                    DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0, L"Tahoma")));
+  ::SendMessageW(bannerLabel.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(titleFont), FALSE);
 
   welcomeGroup.Create(page, "Welcome", {10, 44, 410, 360});
   // Two lines: the texts after an update are longer than the date alone.

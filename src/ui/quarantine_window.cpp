@@ -18,18 +18,6 @@ constexpr int kButtonTop = 316, kButtonHeight = 26, kButtonGap = 6;
 constexpr int kNarrowestButton = 80, kButtonPadding = 24;
 enum { kListId = 10, kCloseId, kRestoreId, kAddId, kRemoveId, kClearId, kRefreshId };
 
-// How wide a caption is drawn in the controls' font, in design pixels.
-int CaptionWidth(HWND window, const std::string& text) {
-  HDC dc = ::GetDC(window);
-  HGDIOBJ old = ::SelectObject(dc, DefaultFont());
-  SIZE size = {};
-  const std::wstring wide = platform::win32::Wide(text);
-  ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
-  ::SelectObject(dc, old);
-  ::ReleaseDC(window, dc);
-  return ToDesign(size.cx);
-}
-
 }  // namespace
 
 TForm9::TForm9(app::Session& session, HWND owner)
@@ -65,7 +53,7 @@ TForm9::TForm9(app::Session& session, HWND owner)
   int x = kMargin;
   for (const Place& p : places) {
     const std::string caption = app::DesignCaption(app::WindowId::QuarantineManager, p.name);
-    const int width = std::max(kNarrowestButton, CaptionWidth(w, caption) + kButtonPadding);
+    const int width = std::max(kNarrowestButton, TextWidthIn(w, caption) + kButtonPadding);
     if (p.id == kCloseId) x = kClientWidth - kMargin - width;
     p.button.Create(w, p.id, caption, {x, kButtonTop, width, kButtonHeight});
     x += width + kButtonGap;

@@ -54,9 +54,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
   app::DeleteLeftoverUpgrade(p.files, session.ProgramFolder());
   app::DeleteLeftoverDownloads(p.files, session.ProgramFolder());
   int exitCode = 1;
-  {
+  try {
     ui::Application application(session);
     if (application.CreateWindows()) exitCode = application.Run();
+  } catch (const ui::WindowCreationError& e) {
+    // Without its windows the program cannot run at all; it says why and ends.
+    ::MessageBoxW(nullptr, platform::win32::Wide(e.what()).c_str(),
+                  platform::win32::Wide(ui::Application::kTitle).c_str(), MB_OK | MB_ICONERROR);
   }
   // A download's worker may still sit in a call on a silent server, using the session and
   // the platform: nothing waits for it past a moment, and nothing it uses is torn down

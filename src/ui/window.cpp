@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
+#include "platform/win32/error_text.h"
 #include "platform/win32/wide.h"
 
 namespace morvanta::ui {
@@ -37,24 +39,32 @@ void TraceHandlerFailure(const char* where, const char* what) {
   ::OutputDebugStringW(Wide(line).c_str());
 }
 
-HFONT DefaultFont() {
-  static const FontHandle font([] {
-    NONCLIENTMETRICSW metrics = {};
-    metrics.cbSize = sizeof metrics;
-    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    return ::CreateFontIndirectW(&metrics.lfMessageFont);
-  }());
-  return font.Get();
+int WindowDpi(HWND window) {
+  const WindowDc dc(::GetDC(window));
+  const int dpi = dc ? ::GetDeviceCaps(dc.Get(), LOGPIXELSY) : 0;
+  return dpi > 0 ? dpi : 96;
 }
 
 int ScreenDpi() {
-  static const int dpi = [] {
-    HDC screen = ::GetDC(nullptr);
-    const int value = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 0;
-    if (screen) ::ReleaseDC(nullptr, screen);
-    return value > 0 ? value : 96;
-  }();
+  static const int dpi = WindowDpi(nullptr);
   return dpi;
+}
+
+int TextWidthIn(HWND control, const std::string& text) {
+  const WindowDc dc(::GetDC(control));
+  if (!dc) return 0;
+  const SelectedObject font(dc.Get(), reinterpret_cast<HGDIOBJ>(
+                                          ::SendMessageW(control, WM_GETFONT, 0, 0)));
+  SIZE size = {};
+  const std::wstring wide = Wide(text);
+  ::GetTextExtentPoint32W(dc.Get(), wide.c_str(), static_cast<int>(wide.size()), &size);
+  return ToDesign(size.cx);
+}
+
+HFONT ControlFontFor(HWND parent) {
+  const HWND top = ::GetAncestor(parent, GA_ROOT);
+  auto font = reinterpret_cast<HFONT>(::SendMessageW(top ? top : parent, WM_GETFONT, 0, 0));
+  return font ? font : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
 }
 
 int ToScreen(int designPixels) { return ::MulDiv(designPixels, ScreenDpi(), 96); }
@@ -68,7 +78,7 @@ Window::~Window() {
   }
 }
 
-bool Window::Create(const WindowArgs& args) {
+void Window::Create(const WindowArgs& args) {
   RegisterOnce();
   RECT r = {0, 0, ToScreen(args.width), ToScreen(args.height)};
   if (args.clientSize) ::AdjustWindowRectEx(&r, args.style, FALSE, args.exStyle);
@@ -87,10 +97,25 @@ bool Window::Create(const WindowArgs& args) {
   hwnd_ = ::CreateWindowExW(args.exStyle, kClassName, Wide(args.caption).c_str(), args.style, x,
                             y, width, height, args.owner, nullptr, ::GetModuleHandleW(nullptr),
                             nullptr);
-  if (!hwnd_) return false;
+  if (!hwnd_) {
+    const DWORD error = ::GetLastError();
+    throw WindowCreationError("The window \"" + args.caption + "\" could not be created: " +
+                              platform::win32::ErrorText(error));
+  }
+  // The system's message font, which it gives at the screen's DPI, at the window's.
+  NONCLIENTMETRICSW metrics = {};
+  metrics.cbSize = sizeof metrics;
+  ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  metrics.lfMessageFont.lfHeight =
+      ::MulDiv(metrics.lfMessageFont.lfHeight, WindowDpi(hwnd_), ScreenDpi());
+  font_.Reset(::CreateFontIndirectW(&metrics.lfMessageFont));
   ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   ::SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Window::Procedure));
-  return true;
+}
+
+HFONT Window::KeepFont(FontHandle font) {
+  fonts_.push_back(std::move(font));
+  return fonts_.back().Get();
 }
 
 void Window::Show() {
@@ -136,6 +161,7 @@ LRESULT CALLBACK Window::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARA
         self->OnClose();
         return 0;
       }
+      if (message == WM_GETFONT) return reinterpret_cast<LRESULT>(self->font_.Get());
       LRESULT result = 0;
       if (self->OnMessage(message, wParam, lParam, result)) return result;
     } catch (const std::exception& e) {

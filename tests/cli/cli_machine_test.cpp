@@ -141,7 +141,7 @@ TEST_P(CliAutorunsOnMachine, KeysReadableButNotWritableAreListed) {
   const std::string name = "MorvantaAutoruns" + M().Tag();
   const std::string startup = M().ScratchPath("All Startup");
   ASSERT_TRUE(p.files.CreateDirectory(startup));
-  ASSERT_TRUE(p.shell.CreateShortcut(startup + "\\mvautoruns.lnk", program));
+  ASSERT_TRUE(M().CreateShortcut(startup + "\\mvautoruns.lnk", program));
 
   // What the test changes in the machine's keys goes again, after the keys' access is back.
   struct Restored {

@@ -19,7 +19,7 @@
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win_api.h"
-#include "ui/screenshot.h"
+#include "support/screenshot.h"
 #include "ui/window.h"
 
 namespace {
@@ -81,12 +81,12 @@ int Window(const std::string& caption, const std::string& picturePath, int secon
   Windows windows{processId, {}};
   ::EnumWindows(&Collect, reinterpret_cast<LPARAM>(&windows));
   for (const auto& c : windows.captions) std::printf("window=%s\n", c.c_str());
-  const auto picture = ui::CaptureWindow(window);
+  const auto picture = testing::CaptureWindow(window);
   if (!picture || picture->DistinctColours() <= 8) {
     std::fprintf(stderr, "package_probe: the window \"%s\" looks blank\n", caption.c_str());
     return 1;
   }
-  if (!ui::SaveWindowBitmap(*picture, picturePath)) {
+  if (!testing::SaveWindowBitmap(*picture, picturePath)) {
     std::fprintf(stderr, "package_probe: cannot write %s\n", picturePath.c_str());
     return 1;
   }

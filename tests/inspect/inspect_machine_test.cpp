@@ -33,7 +33,7 @@ TEST_P(InspectOnMachine, ServiceRowsAndOperations) {
   const std::string display = "Morvanta Inspect Service";
   const std::string helper = M().HelperPath("test_service.exe");
   const std::string path = "\"" + helper + "\" " + key;
-  ScopedService service(p.services, {key, display, path, StartType::Manual});
+  ScopedService service(M(), {key, display, path, StartType::Manual});
   ASSERT_TRUE(service.Created());
 
   NoMessages pump;
@@ -78,7 +78,7 @@ TEST_P(InspectOnMachine, ServiceRowsAndOperations) {
   EXPECT_FALSE(StartServiceRow(p, row));
   EXPECT_EQ(row.state, ServiceRunState::Stopped);
 
-  EXPECT_TRUE(p.services.Delete(key));
+  EXPECT_TRUE(M().RemoveService(key));
   rows = ListServices(p, pump);
   ASSERT_TRUE(rows);
   EXPECT_TRUE(std::none_of(rows->begin(), rows->end(),
@@ -126,7 +126,7 @@ TEST_P(InspectOnMachine, ServiceWithoutVersionResourceIsMarked) {
   // the name with ".exe" appended; the helper has no version resource at all.
   std::string helper = M().HelperPath("sleeper.exe");
   const std::string path = helper.substr(0, helper.size() - 4) + " -s";
-  ScopedService service(p.services, {"MorvantaBareSvc", "Morvanta Bare Service", path,
+  ScopedService service(M(), {"MorvantaBareSvc", "Morvanta Bare Service", path,
                                      StartType::Manual});
   ASSERT_TRUE(service.Created());
   EXPECT_EQ(ServiceImageFile(path, true), helper);

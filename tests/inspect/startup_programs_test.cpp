@@ -176,7 +176,7 @@ TEST_P(StartupPrograms, StartupFolderListsShortcutTargetsAndPlainFiles) {
   ASSERT_TRUE(p.files.WriteAll(target, "MZ target"));
   const std::string link = folder + "\\MvTest" + tag + ".lnk";
   const std::string plain = folder + "\\MvTest" + tag + ".ini";
-  ASSERT_TRUE(p.shell.CreateShortcut(link, target));
+  ASSERT_TRUE(M().CreateShortcut(link, target));
   ASSERT_TRUE(p.files.WriteAll(plain, "[settings]\r\n"));
 
   auto entries = LoadFromDir(p, "CU");

@@ -4,7 +4,7 @@
 #include "contract_test.h"
 #ifdef _WIN32
 #include "platform/win32/dialogs_win32.h"
-#include "platform/win32/message_box_robot.h"
+#include "support/message_box_robot.h"
 #endif
 #include "platform/fake/fake_dialogs.h"
 
@@ -39,10 +39,10 @@ MessageAnswer ShowAndAnswer(Machine& m, const Message& message, MessageAnswer an
   }
 #ifdef _WIN32
   auto user = std::async(std::launch::async, [&] {
-    auto box = platform::win32::WaitForMessageBox(message.caption, 10000);
+    auto box = testing::WaitForMessageBox(message.caption, 10000);
     if (!box) return;
     seen = {box->text, box->topmost, box->defaultButton};
-    platform::win32::PressMessageBoxButton(box->window, answer);
+    testing::PressMessageBoxButton(box->window, answer);
   });
   MessageAnswer result = p.dialogs.Show(message);
   user.wait();
@@ -112,8 +112,8 @@ std::optional<std::string> ChooseAndAnswer(Machine& m, const platform::OpenFileD
   }
 #ifdef _WIN32
   auto user = std::async(std::launch::async, [&] {
-    auto window = platform::win32::WaitForFileDialog(dialog.title, 10000);
-    return window && platform::win32::AnswerFileDialog(*window, typed);
+    auto window = testing::WaitForFileDialog(dialog.title, 10000);
+    return window && testing::AnswerFileDialog(*window, typed);
   });
   auto chosen = p.dialogs.ChooseFileToOpen(dialog);
   EXPECT_TRUE(user.get()) << "no file dialog titled " << dialog.title;
@@ -149,14 +149,14 @@ std::optional<std::string> ChooseFolderAndAnswer(Machine& m, const platform::Fol
 #ifdef _WIN32
   const bool isNew = typed && !p.files.Exists(*typed);
   auto user = std::async(std::launch::async, [&] {
-    auto window = platform::win32::WaitForFolderDialog(dialog.title, 10000);
-    if (!window || !platform::win32::AnswerFolderDialog(*window, typed)) return false;
+    auto window = testing::WaitForFolderDialog(dialog.title, 10000);
+    if (!window || !testing::AnswerFolderDialog(*window, typed)) return false;
     if (!isNew) return true;
-    auto confirm = platform::win32::WaitForMessageBox("Confirm", 10000);
+    auto confirm = testing::WaitForMessageBox("Confirm", 10000);
     if (!confirm) return false;
-    platform::win32::PressMessageBoxButton(confirm->window, create ? MessageAnswer::Yes : MessageAnswer::No);
+    testing::PressMessageBoxButton(confirm->window, create ? MessageAnswer::Yes : MessageAnswer::No);
     // Declined, the chooser stays open: cancel it.
-    if (!create) platform::win32::AnswerFolderDialog(*window, std::nullopt);
+    if (!create) testing::AnswerFolderDialog(*window, std::nullopt);
     return true;
   });
   auto chosen = p.dialogs.ChooseFolder(dialog);

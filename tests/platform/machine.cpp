@@ -85,6 +85,13 @@ class FakeMachine : public Machine {
   void SetEnvironmentValue(const std::string& name, const std::string& value) override {
     fake_.system.SetEnvironmentValue(name, value);
   }
+  bool RegisterService(const platform::fake::NewService& service) override {
+    return fake_.services.Create(service);
+  }
+  bool RemoveService(const std::string& keyName) override { return fake_.services.Delete(keyName); }
+  bool CreateShortcut(const std::string& linkPath, const std::string& target) override {
+    return fake_.shell.CreateShortcut(linkPath, target);
+  }
 
  private:
   platform::fake::FakePlatform fake_;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fake/fake_services.h"
 #include "platform/platform.h"
 
 namespace morvanta::testing {
@@ -64,6 +65,12 @@ class Machine {
   virtual bool RestoreKeyAccess(platform::RegRoot root, const std::string& path) = 0;
   // Sets a variable of this process's environment; an empty value removes it.
   virtual void SetEnvironmentValue(const std::string& name, const std::string& value) = 0;
+  // Registers an own-process service, and removes one (a running one is removed once it
+  // stops); false when the manager refuses.
+  virtual bool RegisterService(const platform::fake::NewService& service) = 0;
+  virtual bool RemoveService(const std::string& keyName) = 0;
+  // Makes a shell link; false for a target of MAX_PATH or more, which a link cannot hold.
+  virtual bool CreateShortcut(const std::string& linkPath, const std::string& target) = 0;
 
   // An empty folder of this test's own, without a trailing backslash.
   const std::string& Scratch() const { return scratch_; }

@@ -8,18 +8,22 @@
 
 #include "machine.h"
 #include "platform/text.h"
+#include "platform/win32/handle.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win_api.h"
 
 #include <sddl.h>
+#include <shlobj.h>
 #include <winioctl.h>
 
 namespace morvanta::testing {
 namespace {
 
+using platform::win32::ComPtr;
 using platform::win32::LongPath;
 using platform::win32::Narrow;
+using platform::win32::ServiceHandle;
 using platform::win32::Wide;
 
 class Win32Machine : public Machine {
@@ -72,6 +76,9 @@ class Win32Machine : public Machine {
   void SetEnvironmentValue(const std::string& name, const std::string& value) override {
     ::SetEnvironmentVariableW(Wide(name).c_str(), value.empty() ? nullptr : Wide(value).c_str());
   }
+  bool RegisterService(const platform::fake::NewService& service) override;
+  bool RemoveService(const std::string& keyName) override;
+  bool CreateShortcut(const std::string& linkPath, const std::string& target) override;
 
  private:
   // A key made read-only and the access list it had.
@@ -437,6 +444,62 @@ bool Win32Machine::RestoreKeyAccess(platform::RegRoot root, const std::string& p
                                             descriptor.data()) == ERROR_SUCCESS;
   ::RegCloseKey(key);
   return restored;
+}
+
+bool Win32Machine::RegisterService(const platform::fake::NewService& service) {
+  const ServiceHandle manager(::OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CREATE_SERVICE));
+  if (!manager) return false;
+  const ServiceHandle created(::CreateServiceW(
+      manager.Get(), Wide(service.keyName).c_str(), Wide(service.displayName).c_str(),
+      SERVICE_QUERY_STATUS, SERVICE_WIN32_OWN_PROCESS, static_cast<DWORD>(service.startType),
+      SERVICE_ERROR_NORMAL, Wide(service.binaryPath).c_str(), nullptr, nullptr, nullptr, nullptr,
+      nullptr));
+  return created.Valid();
+}
+
+bool Win32Machine::RemoveService(const std::string& keyName) {
+  const ServiceHandle manager(::OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
+  if (!manager) return false;
+  const ServiceHandle service(::OpenServiceW(manager.Get(), Wide(keyName).c_str(), DELETE));
+  return service && ::DeleteService(service.Get());
+}
+
+namespace {
+
+// COM for the calling thread while the object lives; a thread already in another apartment
+// model can still create the in-process shell link.
+class ComInit {
+ public:
+  ComInit() : result_(::CoInitialize(nullptr)) {}
+  ~ComInit() {
+    if (SUCCEEDED(result_)) ::CoUninitialize();
+  }
+  ComInit(const ComInit&) = delete;
+  ComInit& operator=(const ComInit&) = delete;
+  bool Usable() const { return SUCCEEDED(result_) || result_ == RPC_E_CHANGED_MODE; }
+
+ private:
+  HRESULT result_;
+};
+
+}  // namespace
+
+bool Win32Machine::CreateShortcut(const std::string& linkPath, const std::string& target) {
+  ComInit com;
+  if (!com.Usable()) return false;
+  // A target of MAX_PATH or more is taken without a word, and the link saved with it reads
+  // back broken: no such link is made.
+  const std::wstring path = Wide(target);
+  if (path.size() >= MAX_PATH) return false;
+  ComPtr<IShellLinkW> link;
+  if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(link.Put()))) ||
+      FAILED(link.Get()->SetPath(path.c_str())))
+    return false;
+  ComPtr<IPersistFile> file;
+  return SUCCEEDED(link.Get()->QueryInterface(IID_IPersistFile,
+                                              reinterpret_cast<void**>(file.Put()))) &&
+         SUCCEEDED(file.Get()->Save(LongPath(linkPath).c_str(), TRUE));
 }
 
 std::unique_ptr<Machine> CreateWin32Machine() { return std::make_unique<Win32Machine>(); }

@@ -3,27 +3,27 @@
 
 #include <string>
 
-#include "platform/services.h"
+#include "machine.h"
 
 namespace morvanta::testing {
 
 class ScopedService {
  public:
-  ScopedService(platform::Services& services, platform::NewService definition)
-      : services_(services), key_(definition.keyName) {
-    services_.Delete(key_);
-    created_ = services_.Create(definition);
+  ScopedService(Machine& machine, platform::fake::NewService definition)
+      : machine_(machine), key_(definition.keyName) {
+    machine_.RemoveService(key_);
+    created_ = machine_.RegisterService(definition);
   }
   ~ScopedService() {
-    services_.RequestStop(key_);
-    services_.Delete(key_);
+    machine_.Get().services.RequestStop(key_);
+    machine_.RemoveService(key_);
   }
   ScopedService(const ScopedService&) = delete;
   ScopedService& operator=(const ScopedService&) = delete;
   bool Created() const { return created_; }
 
  private:
-  platform::Services& services_;
+  Machine& machine_;
   std::string key_;
   bool created_ = false;
 };

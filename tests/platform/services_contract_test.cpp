@@ -35,7 +35,7 @@ TEST_P(ServicesContract, ServiceLifecycle) {
   const std::string key = "MorvantaTestSvc";
   const std::string display = "Morvanta Test Service";
   const std::string path = "\"" + M().HelperPath("test_service.exe") + "\" " + key;
-  ScopedService service(p.services, {key, display, path, StartType::Manual});
+  ScopedService service(M(), {key, display, path, StartType::Manual});
   ASSERT_TRUE(service.Created());
 
   auto listed = p.services.List(kListBuffer);
@@ -67,11 +67,11 @@ TEST_P(ServicesContract, ServiceLifecycle) {
   ASSERT_TRUE(p.services.ChangeStartType(key, StartType::Automatic));
   EXPECT_EQ(p.services.QueryConfig(key).config->startType, StartType::Automatic);
 
-  EXPECT_TRUE(p.services.Delete(key));
+  EXPECT_TRUE(M().RemoveService(key));
   EXPECT_FALSE(p.services.QueryConfig(key).config);
   EXPECT_EQ(p.services.QueryConfig(key).error, ConfigQueryError::CannotOpen);
   EXPECT_FALSE(p.services.QueryStatus(key));
-  EXPECT_FALSE(p.services.Delete(key));
+  EXPECT_FALSE(M().RemoveService(key));
 }
 
 // A refused change keeps the manager's reason (code and words) until the next change; a
@@ -80,7 +80,7 @@ TEST_P(ServicesContract, RefusedChangesKeepTheManagersReason) {
   auto p = P();
   const std::string key = "MorvantaReasonSvc";
   const std::string path = "\"" + M().HelperPath("test_service.exe") + "\" " + key;
-  ScopedService service(p.services, {key, "Morvanta Reason Service", path, StartType::Manual});
+  ScopedService service(M(), {key, "Morvanta Reason Service", path, StartType::Manual});
   ASSERT_TRUE(service.Created());
   EXPECT_FALSE(p.services.LastError().Failed());
   auto expectReason = [&](uint32_t code, const char* what) {
@@ -111,9 +111,9 @@ TEST_P(ServicesContract, RefusedChangesKeepTheManagersReason) {
 
 TEST_P(ServicesContract, ShortBufferListsFewerServices) {
   auto p = P();
-  ScopedService a(p.services, {"MorvantaTestA", "Morvanta A", M().HelperPath("test_service.exe"),
+  ScopedService a(M(), {"MorvantaTestA", "Morvanta A", M().HelperPath("test_service.exe"),
                                StartType::Manual});
-  ScopedService b(p.services, {"MorvantaTestB", "Morvanta B", M().HelperPath("test_service.exe"),
+  ScopedService b(M(), {"MorvantaTestB", "Morvanta B", M().HelperPath("test_service.exe"),
                                StartType::Manual});
   auto all = p.services.List(kListBuffer);
   auto few = p.services.List(100);
@@ -153,7 +153,7 @@ TEST_P(ServicesContract, NamesAndImagePathsOutsideAsciiAndBeyondMaxPath) {
     ASSERT_TRUE(MakeParents(p.files, M().Scratch(), c.program)) << c.program;
     ASSERT_TRUE(M().CopyHelper("test_service.exe", c.program)) << c.program;
     const std::string path = "\"" + c.program + "\" " + c.key;
-    ScopedService service(p.services, {c.key, display + c.displaySuffix, path, StartType::Manual});
+    ScopedService service(M(), {c.key, display + c.displaySuffix, path, StartType::Manual});
     ASSERT_TRUE(service.Created()) << c.key;
     auto listed = p.services.List(kListBuffer);
     ASSERT_TRUE(listed);

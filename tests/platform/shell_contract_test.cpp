@@ -11,7 +11,7 @@ TEST_P(ShellContract, ShortcutsResolveToTheirTarget) {
   auto p = P();
   const std::string target = M().HelperPath("sleeper.exe");
   const std::string link = M().ScratchPath("Sleeper.lnk");
-  ASSERT_TRUE(p.shell.CreateShortcut(link, target));
+  ASSERT_TRUE(M().CreateShortcut(link, target));
   auto resolved = p.shell.ShortcutTarget(link);
   ASSERT_TRUE(resolved);
   EXPECT_TRUE(platform::EqualsNoCase(*resolved, target)) << *resolved;
@@ -42,7 +42,7 @@ TEST_P(ShellContract, ShortcutsHoldTargetsOutsideAsciiUpToMaxPath) {
     for (const std::string& path : {c.link, c.target})
       ASSERT_TRUE(MakeParents(p.files, M().Scratch(), path)) << path;
     ASSERT_TRUE(p.files.FileExists(c.target) || p.files.WriteAll(c.target, "MZ")) << c.target;
-    EXPECT_EQ(p.shell.CreateShortcut(c.link, c.target), c.made) << Units(c.target) << " units";
+    EXPECT_EQ(M().CreateShortcut(c.link, c.target), c.made) << Units(c.target) << " units";
     EXPECT_EQ(p.shell.ShortcutTarget(c.link).value_or(""), c.made ? c.target : "") << c.link;
   }
 }

@@ -470,7 +470,7 @@ TEST_P(FullReportOnMachine, RealReportWithAPlantedRunValue) {
   }
   const std::string linkName = "mvreport" + M().Tag() + ".lnk";
   const std::string link = startupDir + "\\" + linkName;
-  ASSERT_TRUE(p.shell.CreateShortcut(link, program));
+  ASSERT_TRUE(M().CreateShortcut(link, program));
   struct LinkRemover {
     platform::Files& files;
     std::string path;
@@ -489,7 +489,7 @@ TEST_P(FullReportOnMachine, RealReportWithAPlantedRunValue) {
 
   // A service of the test's own, stopped.
   const std::string servicePath = "\"" + M().HelperPath("test_service.exe") + "\" MorvantaReportSvc";
-  testing::ScopedService service(p.services, {"MorvantaReportSvc", "Morvanta Report Service",
+  testing::ScopedService service(M(), {"MorvantaReportSvc", "Morvanta Report Service",
                                               servicePath, platform::StartType::Manual});
   ASSERT_TRUE(service.Created());
 
@@ -636,7 +636,7 @@ TEST_P(FullReportOnMachine, KeysReadableButNotWritableAreReportedWhole) {
   const std::string allStartup = M().ScratchPath("All Startup");
   ASSERT_TRUE(p.files.CreateDirectory(allStartup));
   const std::string linkName = "mvonce" + M().Tag() + ".lnk";
-  ASSERT_TRUE(p.shell.CreateShortcut(allStartup + "\\" + linkName, program));
+  ASSERT_TRUE(M().CreateShortcut(allStartup + "\\" + linkName, program));
   RestoredValue commonStartup(p.registry, RegRoot::LocalMachine, shellFolders, "Common Startup");
   ASSERT_TRUE(p.registry.CreateKey(RegRoot::LocalMachine, shellFolders)
                   ->WriteValue("Common Startup", RegValue::FromString(allStartup)));
@@ -709,7 +709,7 @@ TEST_P(FullReportOnMachine, WindowsFormsAreHashedAndLineBreaksWrittenOut) {
   PlantedRunValue forgedValue(p.registry, tag + "Forged", forged);
   ASSERT_TRUE(forgedValue.Planted());
   const std::string serviceName = "MvFormsSvc" + M().Tag();
-  testing::ScopedService service(p.services, {serviceName, "Morvanta Forms Service",
+  testing::ScopedService service(M(), {serviceName, "Morvanta Forms Service",
                                               "%SystemRoot%\\system32\\svchost.exe -k mvgroup",
                                               platform::StartType::Manual});
   ASSERT_TRUE(service.Created());

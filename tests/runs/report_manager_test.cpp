@@ -621,7 +621,7 @@ class RunningService {
       : p_(m.Get()), key_(key), file_(file) {
     auto helper = p_.files.ReadAll(m.HelperPath("test_service.exe"));
     if (!helper || !p_.files.WriteAll(file_, helper->data(), helper->size())) return;
-    service_.emplace(p_.services, platform::NewService{key_, "Morvanta Report Manager Service",
+    service_.emplace(m, platform::fake::NewService{key_, "Morvanta Report Manager Service",
                                                        imagePath, platform::StartType::Manual});
     started_ = service_->Created() && inspect::StartServiceAndWait(p_, key_);
   }

@@ -20,8 +20,8 @@ namespace morvanta::ui {
 namespace {
 
 using platform::MessageAnswer;
-using platform::win32::PressMessageBoxButton;
-using platform::win32::WaitForMessageBox;
+using testing::PressMessageBoxButton;
+using testing::WaitForMessageBox;
 using test_util::Pump;
 
 class DriveWindowTest : public MainWindowTest {

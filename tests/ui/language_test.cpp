@@ -11,7 +11,7 @@
 #include "database/container.h"
 #include "platform/fake/fake_dialogs.h"
 #include "platform/fake/fake_platform.h"
-#include "platform/win32/message_box_robot.h"
+#include "support/message_box_robot.h"
 #include "platform/win32/win32_platform.h"
 #include "ui/application.h"
 #include "ui_test_util.h"
@@ -89,11 +89,11 @@ TEST_F(LanguageStartTest, TheSavedGermanShowsInCaptionsAndMessages) {
 
   // A question of the main window, in German, with its German caption.
   auto user = std::async(std::launch::async, [] {
-    auto box = platform::win32::WaitForMessageBox("Frage", 10000);
+    auto box = testing::WaitForMessageBox("Frage", 10000);
     if (!box) return std::string("<no question>");
     ::Sleep(200);  // painted
     Screenshot(static_cast<HWND>(box->window), "german_question");
-    platform::win32::PressMessageBoxButton(box->window, platform::MessageAnswer::No);
+    testing::PressMessageBoxButton(box->window, platform::MessageAnswer::No);
     return box->text;
   });
   main.Button4.Click();
@@ -191,7 +191,7 @@ TEST_F(LanguageStartTest, ARefusedFileIsToldInARealBoxInFrontOfTheLanguageWindow
   };
   auto user = std::async(std::launch::async, [] {
     Seen seen;
-    auto box = platform::win32::WaitForMessageBox("Error", 10000);
+    auto box = testing::WaitForMessageBox("Error", 10000);
     if (!box) return seen;
     const HWND shown = static_cast<HWND>(box->window);
     seen.text = box->text;
@@ -201,7 +201,7 @@ TEST_F(LanguageStartTest, ARefusedFileIsToldInARealBoxInFrontOfTheLanguageWindow
       if (!seen.inFront) ::Sleep(20);
     }
     Screenshot(shown, "language_refused");
-    platform::win32::PressMessageBoxButton(box->window, platform::MessageAnswer::Ok);
+    testing::PressMessageBoxButton(box->window, platform::MessageAnswer::Ok);
     return seen;
   });
   window.xpButton1.Click();

@@ -9,15 +9,15 @@
 #include <iterator>
 
 #include "main_window_fixture.h"
-#include "platform/win32/message_box_robot.h"
+#include "support/message_box_robot.h"
 #include "ui_test_util.h"
 
 namespace morvanta::ui {
 namespace {
 
 using platform::MessageAnswer;
-using platform::win32::PressMessageBoxButton;
-using platform::win32::WaitForMessageBox;
+using testing::PressMessageBoxButton;
+using testing::WaitForMessageBox;
 using ::morvanta::ui::test_util::Pump;
 using ::morvanta::ui::test_util::Screenshot;
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "database/container.h"
-#include "platform/win32/message_box_robot.h"
+#include "support/message_box_robot.h"
 #include "platform/win32/win32_platform.h"
 #include "ui/application.h"
 #include "ui_test_util.h"
@@ -54,9 +54,9 @@ class MainWindowTest : public ::testing::Test {
   // Clicks a button that asks a question and answers it as the user would.
   std::string ClickAndAnswer(Button& button, platform::MessageAnswer answer) {
     auto user = std::async(std::launch::async, [&] {
-      auto box = platform::win32::WaitForMessageBox(catalog_().Text(common::Msg::Question), 10000);
+      auto box = testing::WaitForMessageBox(catalog_().Text(common::Msg::Question), 10000);
       if (!box) return std::string("<no question>");
-      platform::win32::PressMessageBoxButton(box->window, answer);
+      testing::PressMessageBoxButton(box->window, answer);
       return box->text;
     });
     button.Click();
@@ -70,13 +70,13 @@ class MainWindowTest : public ::testing::Test {
     auto user = std::async(std::launch::async, [boxes] {
       std::vector<std::string> seen;
       for (const auto& [caption, answer] : boxes) {
-        auto box = platform::win32::WaitForMessageBox(caption, 20000);
+        auto box = testing::WaitForMessageBox(caption, 20000);
         if (!box) {
           seen.push_back("no box " + caption);
           break;
         }
         seen.push_back(box->text);
-        platform::win32::PressMessageBoxButton(box->window, answer);
+        testing::PressMessageBoxButton(box->window, answer);
       }
       return seen;
     });

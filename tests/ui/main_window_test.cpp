@@ -12,7 +12,7 @@
 #include "morvanta_version.h"
 #include "platform/text.h"
 #include "runs/quick_scan.h"
-#include "platform/win32/message_box_robot.h"
+#include "support/message_box_robot.h"
 #include "platform/win32/win32_platform.h"
 #include "app/window_components.h"
 #include "ui/application.h"
@@ -197,8 +197,8 @@ TEST_F(MainWindowTest, AWholeScanInTheRealWindow) {
   };
   auto user = std::async(std::launch::async, [&] {
     Seen seen;
-    using platform::win32::PressMessageBoxButton;
-    using platform::win32::WaitForMessageBox;
+    using testing::PressMessageBoxButton;
+    using testing::WaitForMessageBox;
     if (auto q = WaitForMessageBox("Question", 10000)) {
       seen.question = q->text;
       PressMessageBoxButton(q->window, platform::MessageAnswer::Yes);

@@ -15,7 +15,7 @@
 #include "common/memory_views.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/text.h"
-#include "platform/win32/message_box_robot.h"
+#include "support/message_box_robot.h"
 #include "platform/win32/win32_platform.h"
 #include "runs/full_report.h"
 #include "ui/application.h"
@@ -27,6 +27,8 @@ namespace {
 using platform::RegRoot;
 using platform::RegValue;
 using test_util::Pump;
+using testing::CaptureWindow;
+using testing::WindowPicture;
 
 constexpr char kRun[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
@@ -296,10 +298,10 @@ TEST_F(ReportManagerWindowTest, TheRealBoxOfAReportNotOpenedIsInFrontOfTheReport
   const HWND manager = w.Handle();
   auto user = std::async(std::launch::async, [manager] {
     Seen seen;
-    auto question = platform::win32::WaitForMessageBox("Question", 10000);
+    auto question = testing::WaitForMessageBox("Question", 10000);
     if (!question) return seen;
-    platform::win32::PressMessageBoxButton(question->window, platform::MessageAnswer::Yes);
-    auto box = platform::win32::WaitForMessageBox("Error", 20000);
+    testing::PressMessageBoxButton(question->window, platform::MessageAnswer::Yes);
+    auto box = testing::WaitForMessageBox("Error", 20000);
     if (!box) return seen;
     const HWND window = static_cast<HWND>(box->window);
     seen.text = box->text;
@@ -313,7 +315,7 @@ TEST_F(ReportManagerWindowTest, TheRealBoxOfAReportNotOpenedIsInFrontOfTheReport
       if (!seen.inFront) ::Sleep(20);
     }
     test_util::Screenshot(window, "report_not_opened_box");
-    platform::win32::PressMessageBoxButton(box->window, platform::MessageAnswer::Ok);
+    testing::PressMessageBoxButton(box->window, platform::MessageAnswer::Ok);
     return seen;
   });
   optimizer.xpButton1.Click();

@@ -13,12 +13,16 @@
 #include "platform/win32/wide.h"
 #include "platform/win32/win_api.h"
 #include "ui/controls.h"
-#include "ui/screenshot.h"
+#include "support/screenshot.h"
 #include "ui/window.h"
 
 #include <commctrl.h>
 
 namespace morvanta::ui::test_util {
+
+using testing::CaptureWindow;
+using testing::SaveWindowBitmap;
+using testing::WindowPicture;
 
 // A database file with a date line and nothing else, packed as it ships.
 inline bool PutDatabase(platform::Files& files, const std::string& path, const std::string& date) {

@@ -243,10 +243,10 @@ TEST_F(UpdateWindows, AStalledDatabaseDownloadEndsWithinItsLimitsAndLeavesTheWin
       std::vector<std::string> seen;
       for (const auto& [caption, answer] :
            {std::pair{"Information", MessageAnswer::Yes}, std::pair{"Error", MessageAnswer::Ok}}) {
-        auto box = platform::win32::WaitForMessageBox(caption, 60000);
+        auto box = testing::WaitForMessageBox(caption, 60000);
         if (!box) break;
         seen.push_back(box->text);
-        platform::win32::PressMessageBoxButton(box->window, answer);
+        testing::PressMessageBoxButton(box->window, answer);
       }
       answered = true;
       return seen;
@@ -299,9 +299,9 @@ TEST_F(UpdateWindows, AHeldDatabaseDownloadEndsAtOnceOnCancelOrClose) {
       // "Cancel", a click on it or on the close button.
       std::atomic<bool> done{false};
       auto user = std::async(std::launch::async, [&] {
-        auto box = platform::win32::WaitForMessageBox("Information", 60000);
+        auto box = testing::WaitForMessageBox("Information", 60000);
         if (!box) return false;
-        platform::win32::PressMessageBoxButton(box->window, MessageAnswer::Yes);
+        testing::PressMessageBoxButton(box->window, MessageAnswer::Yes);
         // Offered, and the server holds the download.
         bool offered = false;
         for (int i = 0; i < 6000 && !offered; ++i) {

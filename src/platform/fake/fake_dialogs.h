@@ -17,13 +17,11 @@ class FakeDialogs : public Dialogs {
 
   void QueueAnswer(MessageAnswer answer) { answers_.push_back(answer); }
   const std::vector<Message>& Shown() const { return shown_; }
-  size_t PendingAnswers() const { return answers_.size(); }
 
   // Chooses the next queued file (nothing: Cancel); with none queued, the user cancels.
   std::optional<std::string> ChooseFileToOpen(const OpenFileDialog& dialog) override;
   void QueueFileChoice(std::optional<std::string> path) { files_.push_back(std::move(path)); }
   const std::vector<OpenFileDialog>& FileDialogs() const { return fileDialogs_; }
-  size_t PendingFileChoices() const { return files_.size(); }
 
   // Saves to the next queued path (nothing: Cancel); with none queued, the user cancels.
   std::optional<std::string> ChooseFileToSave(const SaveFileDialog& dialog) override;
@@ -34,7 +32,6 @@ class FakeDialogs : public Dialogs {
   std::optional<std::string> ChooseFolder(const FolderDialog& dialog) override;
   void QueueFolderChoice(std::optional<std::string> path) { folders_.push_back(std::move(path)); }
   const std::vector<FolderDialog>& FolderDialogs() const { return folderDialogs_; }
-  size_t PendingFolderChoices() const { return folders_.size(); }
 
   void Clear() {
     shown_.clear();

@@ -500,7 +500,6 @@ Removal FakeFiles::Remove(const std::string& path, WhenHeld held) {
   if (node->directory && HasChildren(full)) return result(Outcome::NotEmpty, kNotEmpty);
   if (node->readers || node->writers) {
     if (held == WhenHeld::Fail) return result(Outcome::InUse, kInUse);
-    if (!administrator_) return result(Outcome::InUse, kAccessDenied);
     restartDeletes_.push_back(full);
     return result(Outcome::LeftForRestart, kInUse);
   }

@@ -95,8 +95,6 @@ class FakeFiles : public Files {
   // The files marked for deletion at the next start, in the order marked.
   const std::vector<std::string>& RestartDeletes() const { return restartDeletes_; }
   void ForgetRestartDelete(const std::string& path);
-  // Without administrator rights the system refuses to mark files.
-  void SetAdministrator(bool administrator) { administrator_ = administrator; }
 
   // The full path a path names: relative paths are taken from the current directory.
   std::string FullPath(const std::string& path) const;
@@ -134,7 +132,6 @@ class FakeFiles : public Files {
   FileTime clock_ = 0;
   int utcOffsetMinutes_ = 0;
   std::vector<std::string> restartDeletes_;
-  bool administrator_ = true;
   // No path needs looking through for links until one is made.
   bool madeLinks_ = false;
 };

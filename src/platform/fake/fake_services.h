@@ -12,6 +12,14 @@
 
 namespace morvanta::platform::fake {
 
+// A service a test registers (an own-process service).
+struct NewService {
+  std::string keyName;
+  std::string displayName;
+  std::string binaryPath;
+  StartType startType = StartType::Manual;
+};
+
 class FakeServices : public Services {
  public:
   explicit FakeServices(Files& files) : files_(files) {}
@@ -23,11 +31,12 @@ class FakeServices : public Services {
   bool RequestStart(const std::string& keyName) override;
   bool RequestStop(const std::string& keyName) override;
   bool ChangeStartType(const std::string& keyName, StartType type) override;
-  bool Create(const NewService& service) override;
-  bool Delete(const std::string& keyName) override;
   SystemError LastError() const override { return error_; }
 
-  // Test set-up.
+  // Test set-up. Registering and removing a service fail as the manager's do, and keep the
+  // reason in LastError.
+  bool Create(const NewService& service);
+  bool Delete(const std::string& keyName);
   void SetManagerAvailable(bool available) { managerAvailable_ = available; }
   // The next start or stop stays pending for `polls` status queries, with this check-point
   // step (0 keeps the check-point constant) and wait hint.

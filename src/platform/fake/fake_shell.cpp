@@ -15,9 +15,7 @@ bool FakeShell::Open(const std::string& target) {
 }
 
 bool FakeShell::ShowProperties(const std::string& path, WindowHandle) {
-  if (!files_.Exists(path)) return false;
-  properties_.push_back(path);
-  return true;
+  return files_.Exists(path);
 }
 
 std::optional<std::string> FakeShell::ShortcutTarget(const std::string& linkPath) {

@@ -19,19 +19,19 @@ class FakeShell : public Shell {
   std::string OpenErrorText() const override { return openError_; }
   bool ShowProperties(const std::string& path, WindowHandle owner) override;
   std::optional<std::string> ShortcutTarget(const std::string& linkPath) override;
-  bool CreateShortcut(const std::string& linkPath, const std::string& target) override;
 
+  // Makes a shell link: a target of MAX_PATH or more is refused, as the system's links
+  // cannot hold one.
+  bool CreateShortcut(const std::string& linkPath, const std::string& target);
   const std::vector<std::string>& Opened() const { return opened_; }
   // Every later Open fails with `reason` (opening nothing); an empty reason lets them work.
   void FailOpens(std::string reason) { failOpens_ = std::move(reason); }
-  const std::vector<std::string>& PropertiesShown() const { return properties_; }
 
  private:
   Files& files_;
   std::vector<std::string> opened_;
   std::string failOpens_;
   std::string openError_;
-  std::vector<std::string> properties_;
 };
 
 }  // namespace morvanta::platform::fake

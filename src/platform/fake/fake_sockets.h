@@ -61,10 +61,8 @@ class FakeSockets : public Sockets {
 
   // Test set-up. Dotted addresses and "localhost" resolve by themselves; other names only
   // once added. The machine's own address (for connections off the loopback) is
-  // 192.168.1.10 unless set.
+  // 192.168.1.10.
   void AddHost(const std::string& name, const std::string& ip) { hosts_[name] = ip; }
-  void SetLocalIp(std::string ip) { localIp_ = std::move(ip); }
-  const std::string& LocalIp() const { return localIp_; }
   // A server (kept by the caller, living as long as this network) accepts at `at`.
   void Serve(const SocketAddress& at, FakeServer& server);
   // Connections to `at` are never answered: Connect times out.
@@ -73,8 +71,6 @@ class FakeSockets : public Sockets {
   // told what the program does on the connection. Nothing when no listener is at `to`.
   std::optional<FakePeer> ConnectTo(const SocketAddress& to, const std::string& fromIp,
                                     FakeServer* server = nullptr);
-  // Moves the virtual clock on.
-  void Advance(uint64_t ms) { *clock_ += ms; }
 
  private:
   using Endpoint = std::pair<std::string, uint16_t>;

@@ -41,13 +41,11 @@ class FakeSystemInfo : public SystemInfo {
 
   // Test set-up. `failures` version queries fail before the record is returned.
   void SetVersion(std::optional<OsVersion> version, int failures = 0);
-  void SetArchitecture(uint16_t architecture) { architecture_ = architecture; }
   void SetPackedVersion(uint32_t packed) { packedVersion_ = packed; }
   void SetUserName(std::string name) { userName_ = std::move(name); }
   void SetModulePath(std::string path) { modulePath_ = std::move(path); }
   void SetTimeText(std::string text) { timeText_ = std::move(text); }
   void SetDateText(std::string text) { dateText_ = std::move(text); }
-  void SetDecimalSeparator(std::string separator) { decimalSeparator_ = std::move(separator); }
   void SetVersionInfo(const std::string& path, FakeVersionInfo info);
   int VersionQueries() const { return versionQueries_; }
 

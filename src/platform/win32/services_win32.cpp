@@ -148,20 +148,4 @@ bool Win32Services::ChangeStartType(const std::string& keyName, StartType type) 
                                                    nullptr, nullptr));
 }
 
-bool Win32Services::Create(const NewService& service) {
-  ServiceHandle manager = OpenManager(SC_MANAGER_CREATE_SERVICE);
-  if (!manager) return Outcome(false);
-  ServiceHandle created(::CreateServiceW(
-      manager.Get(), Wide(service.keyName).c_str(), Wide(service.displayName).c_str(),
-      SERVICE_QUERY_STATUS, SERVICE_WIN32_OWN_PROCESS, static_cast<DWORD>(service.startType),
-      SERVICE_ERROR_NORMAL, Wide(service.binaryPath).c_str(), nullptr, nullptr, nullptr, nullptr,
-      nullptr));
-  return Outcome(created.Valid());
-}
-
-bool Win32Services::Delete(const std::string& keyName) {
-  ServiceHandle service = OpenNamedService(keyName, DELETE);
-  return Outcome(service && ::DeleteService(service.Get()));
-}
-
 }  // namespace morvanta::platform::win32

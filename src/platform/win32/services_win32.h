@@ -14,8 +14,6 @@ class Win32Services : public Services {
   bool RequestStart(const std::string& keyName) override;
   bool RequestStop(const std::string& keyName) override;
   bool ChangeStartType(const std::string& keyName, StartType type) override;
-  bool Create(const NewService& service) override;
-  bool Delete(const std::string& keyName) override;
   SystemError LastError() const override { return error_; }
 
  private:

@@ -120,17 +120,4 @@ std::optional<std::string> Win32Shell::ShortcutTarget(const std::string& linkPat
   return text;
 }
 
-bool Win32Shell::CreateShortcut(const std::string& linkPath, const std::string& target) {
-  ComInit com;
-  if (!com.Usable()) return false;
-  // A target of MAX_PATH or more is taken without a word, and the link saved with it reads
-  // back broken: no such link is made.
-  const std::wstring path = Wide(target);
-  if (path.size() >= MAX_PATH) return false;
-  ComPtr<IShellLinkW> link = NewShellLink();
-  if (!link || FAILED(link.Get()->SetPath(path.c_str()))) return false;
-  ComPtr<IPersistFile> file = PersistFileOf(link.Get());
-  return file && SUCCEEDED(file.Get()->Save(LongPath(linkPath).c_str(), TRUE));
-}
-
 }  // namespace morvanta::platform::win32

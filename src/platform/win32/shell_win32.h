@@ -13,7 +13,6 @@ class Win32Shell : public Shell {
   std::string OpenErrorText() const override { return openError_; }
   bool ShowProperties(const std::string& path, WindowHandle owner) override;
   std::optional<std::string> ShortcutTarget(const std::string& linkPath) override;
-  bool CreateShortcut(const std::string& linkPath, const std::string& target) override;
 
  private:
   std::string openError_;

@@ -1,4 +1,4 @@
-#include "ui/screenshot.h"
+#include "support/screenshot.h"
 
 #include <cstdio>
 #include <memory>
@@ -8,7 +8,7 @@
 #include "platform/win32/handle.h"
 #include "platform/win32/wide.h"
 
-namespace morvanta::ui {
+namespace morvanta::testing {
 namespace {
 
 struct DcReleaser {
@@ -87,4 +87,4 @@ bool SaveWindowBitmap(HWND window, const std::string& path) {
   return picture && SaveWindowBitmap(*picture, path);
 }
 
-}  // namespace morvanta::ui
+}  // namespace morvanta::testing

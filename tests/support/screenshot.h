@@ -8,7 +8,7 @@
 
 #include "platform/win32/win_api.h"
 
-namespace morvanta::ui {
+namespace morvanta::testing {
 
 // What a window shows on the screen, as 24-bit rows bottom up.
 struct WindowPicture {
@@ -23,4 +23,4 @@ std::optional<WindowPicture> CaptureWindow(HWND window);
 bool SaveWindowBitmap(const WindowPicture& picture, const std::string& path);
 bool SaveWindowBitmap(HWND window, const std::string& path);
 
-}  // namespace morvanta::ui
+}  // namespace morvanta::testing

@@ -1,12 +1,15 @@
-#include "platform/win32/message_box_robot.h"
+#include "support/message_box_robot.h"
 
 #include <string_view>
 
 #include "platform/win32/wide.h"
 #include "platform/win32/win_api.h"
 
-namespace morvanta::platform::win32 {
+namespace morvanta::testing {
 namespace {
+
+using platform::win32::Narrow;
+using platform::win32::Wide;
 
 // The static control that holds a message box's text.
 constexpr int kTextControlId = 0xFFFF;
@@ -146,4 +149,4 @@ bool AnswerFolderDialog(WindowHandle dialog, const std::optional<std::string>& f
   return true;
 }
 
-}  // namespace morvanta::platform::win32
+}  // namespace morvanta::testing

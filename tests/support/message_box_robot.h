@@ -7,8 +7,12 @@
 #include <string>
 
 #include "platform/dialogs.h"
+#include "platform/types.h"
 
-namespace morvanta::platform::win32 {
+namespace morvanta::testing {
+
+using platform::MessageAnswer;
+using platform::WindowHandle;
 
 struct SeenMessageBox {
   WindowHandle window = nullptr;
@@ -39,4 +43,4 @@ std::optional<WindowHandle> WaitForFolderDialog(const std::string& title, uint32
 // false when the chooser has no folder box.
 bool AnswerFolderDialog(WindowHandle dialog, const std::optional<std::string>& folder);
 
-}  // namespace morvanta::platform::win32
+}  // namespace morvanta::testing
