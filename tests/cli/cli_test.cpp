@@ -56,13 +56,103 @@ TEST_F(CliCommands, HelpAndUsage) {
   EXPECT_NE(out.str().find("printed on the standard error as \"PATH: ERROR\n      REASON\""),
             std::string::npos);
   EXPECT_NE(out.str().find("2 nothing found but something could not be examined"), std::string::npos);
-  EXPECT_EQ(Cli({}), kError);
-  EXPECT_EQ(Cli({"frobnicate"}), kError);
-  EXPECT_NE(err.str().find("unknown command frobnicate"), std::string::npos);
-  EXPECT_EQ(Cli({"scan", "--bogus"}), kError);
-  EXPECT_EQ(Cli({"scan", "--database"}), kError);  // the option lacks its file
-  EXPECT_EQ(Cli({"scan", "--drives", ",;"}), kError);
-  EXPECT_NE(err.str().find("--drives names no drive"), std::string::npos);
+  for (const char* help : {"-h", "/?", "help"}) {
+    const std::string whole = out.str();
+    EXPECT_EQ(Cli({help}), kClean) << help;
+    EXPECT_EQ(out.str(), whole) << help;
+  }
+}
+
+// Each command's own part of the usage, on the standard output, however help is asked for
+// and wherever among the command's arguments; nothing is run.
+TEST_F(CliCommands, HelpOfEachCommand) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<const char*> has;
+    std::vector<const char*> hasNot;
+  };
+  const Case cases[] = {
+      {{"scan", "--help"}, {"  scan [--database FILE]", "--show-skipped  prints"}, {"  quarantine"}},
+      {{"scan", "--fix", "-h"}, {"  scan [--database FILE]"}, {"  report"}},
+      {{"scan", "/?"}, {"  scan [--database FILE]", "Exit codes:"}, {"  update"}},
+      {{"quarantine", "--help"},
+       {"  quarantine list", "  quarantine add FILE", "  quarantine restore PATH [--overwrite]",
+        "  quarantine remove PATH"},
+       {"  scan"}},
+      {{"quarantine", "restore", "-h"}, {"  quarantine restore PATH [--overwrite]"},
+       {"  quarantine add", "  quarantine list"}},
+      {{"quarantine", "add", "/?"}, {"  quarantine add FILE"}, {"  quarantine restore"}},
+      {{"quarantine", "list", "--help"}, {"  quarantine list"}, {"  quarantine add"}},
+      {{"quarantine", "remove", "--help"}, {"  quarantine remove PATH"}, {"  quarantine add"}},
+      {{"report", "--help"}, {"  report [FILE] [--database FILE]", "--no-services"}, {"  autoruns"}},
+      {{"autoruns", "-h"}, {"  autoruns"}, {"  report ["}},
+      {{"update", "/?"}, {"  update", "maker's signature"}, {"  autoruns"}},
+      {{"help", "update"}, {"  update"}, {"  autoruns"}},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = ::testing::PrintToString(c.args);
+    EXPECT_EQ(Cli(c.args), kClean) << shown;
+    EXPECT_EQ(err.str(), "") << shown;
+    EXPECT_EQ(out.str().rfind("usage: morvanta-cli", 0), 0u) << shown;
+    for (const char* part : c.has) EXPECT_NE(out.str().find(part), std::string::npos) << shown << part;
+    for (const char* part : c.hasNot) EXPECT_EQ(out.str().find(part), std::string::npos) << shown << part;
+  }
+}
+
+// A mistake in the arguments is one line on the standard error that names it and where the
+// help is, never the whole usage; exit 2.
+TEST_F(CliCommands, ArgumentMistakesAreOneLine) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{}, "morvanta-cli: no command given; see morvanta-cli --help\n"},
+      {{"frobnicate"}, "morvanta-cli: unknown command frobnicate; see morvanta-cli --help\n"},
+      {{"frobnicate", "--help"}, "morvanta-cli: unknown command frobnicate; see morvanta-cli --help\n"},
+      {{"help", "frobnicate"}, "morvanta-cli: unknown command frobnicate; see morvanta-cli --help\n"},
+      {{"scan", "--frobnicate"},
+       "morvanta-cli: unknown option --frobnicate for scan; see morvanta-cli scan --help\n"},
+      {{"scan", "--database"},
+       "morvanta-cli: option --database needs a FILE; see morvanta-cli scan --help\n"},
+      {{"scan", "--drives"}, "morvanta-cli: option --drives needs a LIST; see morvanta-cli scan --help\n"},
+      {{"scan", "--drives", ",;"},
+       "morvanta-cli: --drives names no drive; see morvanta-cli scan --help\n"},
+      {{"report", "--bogus"},
+       "morvanta-cli: unknown option --bogus for report; see morvanta-cli report --help\n"},
+      {{"report", "--database"},
+       "morvanta-cli: option --database needs a FILE; see morvanta-cli report --help\n"},
+      {{"report", "a.txt", "b.txt"},
+       "morvanta-cli: unexpected argument b.txt for report; see morvanta-cli report --help\n"},
+      {{"autoruns", "x"},
+       "morvanta-cli: unexpected argument x for autoruns; see morvanta-cli autoruns --help\n"},
+      {{"update", "--now"},
+       "morvanta-cli: unknown option --now for update; see morvanta-cli update --help\n"},
+      {{"quarantine"},
+       "morvanta-cli: quarantine needs an action (list, add, restore or remove); see "
+       "morvanta-cli quarantine --help\n"},
+      {{"quarantine", "empty"},
+       "morvanta-cli: unknown quarantine action empty; see morvanta-cli quarantine --help\n"},
+      {{"quarantine", "list", "--all"},
+       "morvanta-cli: unknown option --all for quarantine list; see morvanta-cli quarantine "
+       "list --help\n"},
+      {{"quarantine", "add"},
+       "morvanta-cli: quarantine add needs a FILE; see morvanta-cli quarantine add --help\n"},
+      {{"quarantine", "remove", "C:\\a", "C:\\b"},
+       "morvanta-cli: unexpected argument C:\\b for quarantine remove; see morvanta-cli "
+       "quarantine remove --help\n"},
+      {{"quarantine", "add", "C:\\a", "--overwrite"},
+       "morvanta-cli: unknown option --overwrite for quarantine add; see morvanta-cli "
+       "quarantine add --help\n"},
+      {{"quarantine", "restore", "--overwrite"},
+       "morvanta-cli: quarantine restore needs a PATH; see morvanta-cli quarantine restore "
+       "--help\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Cli(c.args), kError) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(err.str(), c.line);
+    EXPECT_EQ(out.str(), "");
+  }
 }
 
 TEST_F(CliCommands, VersionIsTheRelease) {
@@ -471,7 +561,7 @@ TEST_F(CliQuarantine, FullPaths) {
 
 TEST_F(CliQuarantine, ErrorsSayWhatWentWrong) {
   EXPECT_EQ(Cli({"quarantine"}), kError);
-  EXPECT_NE(err.str().find("usage: morvanta-cli quarantine"), std::string::npos);
+  EXPECT_NE(err.str().find("see morvanta-cli quarantine --help"), std::string::npos);
   EXPECT_EQ(Cli({"quarantine", "add"}), kError);
   EXPECT_EQ(Cli({"quarantine", "list", "extra"}), kError);
   EXPECT_EQ(Cli({"quarantine", "add", bad, "--overwrite"}), kError);  // a restore's alone
@@ -590,7 +680,10 @@ TEST_F(CliReport, ReportWritesTheFileWithTheSectionsChosen) {
   EXPECT_EQ(Cli({"report"}), kError);
   EXPECT_NE(err.str().find("cannot read the database"), std::string::npos);
   EXPECT_EQ(Cli({"report", "C:\\No such folder\\r.txt", "--no-infected"}), kError);
-  EXPECT_NE(err.str().find("Error writing log file!"), std::string::npos);
+  // The file and the system's reason.
+  EXPECT_EQ(err.str().rfind("morvanta-cli: cannot write the report C:\\No such folder\\r.txt: "
+                            "The system cannot find the path specified.\n", 0), 0u)
+      << err.str();
 }
 
 TEST_F(CliReport, AutorunsPrintsTheRowsAsCsv) {

@@ -20,7 +20,11 @@ constexpr int kError = 2;
 int Run(app::Session& session, const std::vector<std::string>& args, std::ostream& out,
         std::ostream& err);
 
-extern const char kUsage[];
+// The whole usage text, every command with its options.
+std::string Usage();
+// One command's part of it ("scan", "quarantine", "quarantine add"), with the exit codes;
+// empty for a command there is none of.
+std::string CommandUsage(const std::string& command);
 
 // After a task that changes the machine did not get done: when this process runs without
 // administrator rights, says on `err` that this may be why and how to get them.

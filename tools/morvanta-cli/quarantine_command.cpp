@@ -1,13 +1,11 @@
 #include "quarantine_command.h"
 
 #include "cli.h"
+#include "options.h"
 #include "platform/text.h"
 #include "runs/quarantine_manager.h"
 
 namespace morvanta::cli {
-
-const char kQuarantineUsage[] =
-    "usage: morvanta-cli quarantine list | add FILE | restore PATH [--overwrite] | remove PATH\n";
 
 namespace {
 
@@ -159,25 +157,37 @@ int QuarantineCommand(app::Session& session, const std::vector<std::string>& arg
                       std::ostream& out, std::ostream& err) {
   Context c{session, session.Quarantine(), out, err};
   const std::string action = args.size() > 1 ? args[1] : "";
-  // The operands after the action; "--overwrite" belongs to a restore alone.
-  std::vector<std::string> operands;
-  bool overwrite = false;
-  for (size_t i = 2; i < args.size(); ++i) {
-    if (args[i] == "--overwrite" && action == "restore" && !overwrite)
-      overwrite = true;
+  if (action != "list" && action != "add" && action != "restore" && action != "remove") {
+    if (action.empty())
+      err << "morvanta-cli: quarantine needs an action (list, add, restore or remove)";
     else
-      operands.push_back(args[i]);
+      err << "morvanta-cli: unknown quarantine action " << action;
+    err << "; see morvanta-cli quarantine --help\n";
+    return kError;
   }
-  if (action == "list" && args.size() == 2) return List(c);
-  if ((action == "add" || action == "restore" || action == "remove") && operands.size() == 1 &&
-      !platform::StartsWith(operands[0], "--")) {
-    const std::string path = FullPath(operands[0], session.Platform().files.CurrentDirectory());
-    if (action == "add") return Add(c, path);
-    if (action == "restore") return Restore(c, path, overwrite);
-    return Remove(c, path);
+  const std::string command = "quarantine " + action;
+  OptionReader r(args, 2, command, err);
+  std::string operand;
+  bool overwrite = false;
+  while (r.Next()) {
+    if (action == "restore" && r.Flag("--overwrite"))
+      overwrite = overwrite ? r.Mistake("option --overwrite given twice") : true;
+    else if (action != "list")
+      r.Operand(operand);
+    else
+      r.Unknown();
   }
-  err << kQuarantineUsage;
-  return kError;
+  if (r.Failed()) return kError;
+  if (action == "list") return List(c);
+  if (operand.empty()) {
+    err << "morvanta-cli: " << command << " needs a " << (action == "add" ? "FILE" : "PATH")
+        << "; see morvanta-cli " << command << " --help\n";
+    return kError;
+  }
+  const std::string path = FullPath(operand, session.Platform().files.CurrentDirectory());
+  if (action == "add") return Add(c, path);
+  if (action == "restore") return Restore(c, path, overwrite);
+  return Remove(c, path);
 }
 
 }  // namespace morvanta::cli

@@ -4,6 +4,7 @@
 #include "common/memory_views.h"
 #include "database/container.h"
 #include "database/threat_database.h"
+#include "options.h"
 #include "quarantine_command.h"
 #include "runs/full_report.h"
 #include "runs/report_manager.h"
@@ -11,11 +12,6 @@
 #include "scan/path_tokens.h"
 
 namespace morvanta::cli {
-
-const char kReportUsage[] =
-    "usage: morvanta-cli report [FILE] [--database FILE] [--no-infected] [--no-processes]\n"
-    "       [--no-startup] [--no-services]\n";
-const char kAutorunsUsage[] = "usage: morvanta-cli autoruns\n";
 
 namespace {
 
@@ -42,9 +38,11 @@ class ConsolePrompts : public common::Prompts {
 };
 
 bool LoadDatabaseFrom(app::Session& session, const std::string& path, std::ostream& err) {
-  auto bytes = session.Platform().files.ReadAll(path);
+  auto& files = session.Platform().files;
+  auto bytes = files.ReadAll(path);
   if (!bytes) {
-    err << "morvanta-cli: cannot read the database \"" << path << "\"\n";
+    const std::string reason = files.LastErrorText();  // before writing anything
+    err << "morvanta-cli: cannot read the database \"" << path << "\". " << reason << "\n";
     return false;
   }
   const auto decoded = database::DecodeAnyForm(bytes->data(), bytes->size());
@@ -72,25 +70,22 @@ int ReportCommand(app::Session& session, const std::vector<std::string>& args, s
                   std::ostream& err) {
   runs::ReportSections sections;
   std::string file, databasePath;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--database" && i + 1 < args.size()) {
-      databasePath = args[++i];
-    } else if (a == "--no-infected") {
+  OptionReader r(args, 1, "report", err);
+  while (r.Next()) {
+    if (r.Value("--database", "FILE", databasePath)) {
+    } else if (r.Flag("--no-infected")) {
       sections.infectedFiles = false;
-    } else if (a == "--no-processes") {
+    } else if (r.Flag("--no-processes")) {
       sections.processes = false;
-    } else if (a == "--no-startup") {
+    } else if (r.Flag("--no-startup")) {
       sections.startupFiles = false;
-    } else if (a == "--no-services") {
+    } else if (r.Flag("--no-services")) {
       sections.services = false;
-    } else if (!a.empty() && a[0] != '-' && file.empty()) {
-      file = a;
     } else {
-      err << "morvanta-cli: unknown option " << a << "\n" << kReportUsage;
-      return kError;
+      r.Operand(file);
     }
   }
+  if (r.Failed()) return kError;
   platform::Platform& p = session.Platform();
   const std::string path = file.empty() ? session.ProgramFile(runs::kReportFileName)
                                         : FullPath(file, p.files.CurrentDirectory());
@@ -115,18 +110,18 @@ int ReportCommand(app::Session& session, const std::vector<std::string>& args, s
     case runs::ReportOutcome::Failed:
       break;
   }
-  err << "morvanta-cli: " << session.Catalog().Text(common::Msg::ErrorWritingLog) << " " << path
-      << "\n";
+  err << "morvanta-cli: cannot write the report " << path;
+  if (!report.Reason().empty()) err << ": " << report.Reason();
+  err << "\n";
   ExplainMissingRights(session, err);
   return kError;
 }
 
 int AutorunsCommand(app::Session& session, const std::vector<std::string>& args,
                     std::ostream& out, std::ostream& err) {
-  if (args.size() > 1) {
-    err << "morvanta-cli: unknown option " << args[1] << "\n" << kAutorunsUsage;
-    return kError;
-  }
+  OptionReader r(args, 1, "autoruns", err);
+  while (r.Next()) r.Unknown();
+  if (r.Failed()) return kError;
   ConsolePrompts prompts(err);
   common::NoMessages pump;
   // The lists the window would have loaded by now.

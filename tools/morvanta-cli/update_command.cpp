@@ -1,19 +1,17 @@
 #include "update_command.h"
 
 #include "cli.h"
+#include "options.h"
 #include "runs/database_update.h"
 #include "update/accepted_list.h"
 
 namespace morvanta::cli {
 
-const char kUpdateUsage[] = "usage: morvanta-cli update\n";
-
 int UpdateCommand(app::Session& session, const std::vector<std::string>& args, std::ostream& out,
                   std::ostream& err) {
-  if (args.size() != 1) {
-    err << kUpdateUsage;
-    return kError;
-  }
+  OptionReader options(args, 1, "update", err);
+  while (options.Next()) options.Unknown();
+  if (options.Failed()) return kError;
   // A missing or damaged "files.dat" is no obstacle: the whole database is fetched then.
   session.LoadDatabase();
   const runs::DatabaseUpdateResult r = runs::UpdateDatabase(session);
