@@ -424,19 +424,21 @@ class CliQuarantine : public CliCommands {
     return bytes ? std::string(bytes->begin(), bytes->end()) : "<none>";
   }
   const std::string bad = "C:\\Users\\Tech\\bad.exe";
+  const std::string listHeader = "source\tthreat\tadded\tmd5\tstored\n";
 };
 
 TEST_F(CliQuarantine, AddListRestoreRemove) {
   fake.files.PutFile(bad, "the suspect's bytes");
   EXPECT_EQ(Cli({"quarantine", "list"}), kClean);  // no index file yet: no entries
-  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(out.str(), listHeader);
   EXPECT_EQ(Cli({"quarantine", "add", bad}), kClean);
   EXPECT_EQ(out.str(), bad + ": added to quarantine\n");
   EXPECT_EQ(Cli({"quarantine", "add", "C:\\USERS\\tech\\BAD.exe"}), kFound);
   EXPECT_NE(out.str().find("already in quarantine"), std::string::npos);
 
   ASSERT_EQ(Cli({"quarantine", "list"}), kClean);
-  const std::string listed = out.str();
+  ASSERT_EQ(out.str().rfind(listHeader, 0), 0u) << out.str();
+  const std::string listed = out.str().substr(listHeader.size());
   EXPECT_EQ(listed.rfind(bad + "\tUnknown\t", 0), 0u) << listed;
   const std::string stored = listed.substr(listed.rfind('\t') + 1, listed.size() - listed.rfind('\t') - 2);
   EXPECT_EQ(stored, session.ProgramFile("Quarantine\\bad.exe"));
@@ -449,7 +451,7 @@ TEST_F(CliQuarantine, AddListRestoreRemove) {
   EXPECT_EQ(Text(bad), "the suspect's bytes");
   EXPECT_EQ(Text(stored), "<none>");
   EXPECT_EQ(Cli({"quarantine", "list"}), kClean);
-  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(out.str(), listHeader);
 
   EXPECT_EQ(Cli({"quarantine", "add", bad}), kClean);
   EXPECT_EQ(Cli({"quarantine", "remove", bad}), kClean);
@@ -457,7 +459,7 @@ TEST_F(CliQuarantine, AddListRestoreRemove) {
   EXPECT_EQ(Text(stored), "<none>");
   EXPECT_EQ(Text(bad), "the suspect's bytes");  // a removal leaves the original alone
   EXPECT_EQ(Cli({"quarantine", "list"}), kClean);
-  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(out.str(), listHeader);
 }
 
 // A restore leaves a different file at the path as it is (exit 1) unless --overwrite is
@@ -489,7 +491,7 @@ TEST_F(CliQuarantine, RestoreOverADifferentFileNeedsOverwrite) {
       EXPECT_EQ(out.str(), bad + ": restored\n");
     }
     EXPECT_EQ(Cli({"quarantine", "list"}), kClean);
-    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(out.str(), listHeader);
   }
 }
 
@@ -514,7 +516,7 @@ TEST_F(CliQuarantine, ADamagedCopyIsNotRestored) {
     EXPECT_EQ(Text(bad), *there ? there : "<none>");
     EXPECT_EQ(Text(stored).size(), 4000u);
     EXPECT_EQ(Cli({"quarantine", "list"}), kClean);
-    EXPECT_EQ(out.str().rfind(bad + "\t", 0), 0u);
+    EXPECT_EQ(out.str().rfind(listHeader + bad + "\t", 0), 0u);
   }
 }
 
@@ -555,6 +557,11 @@ TEST_F(CliQuarantine, FullPaths) {
       {"..\\..\\b.exe", "D:\\x\\y", "D:\\b.exe"},
       {"..\\b.exe", "D:\\", "D:\\b.exe"},  // no step above the root
       {"\\top\\b.exe", "D:\\x", "D:\\top\\b.exe"},
+      // Separators as the system writes them: one between names, two before a server.
+      {"C:\\a\\\\b.exe", "D:\\x", "C:\\a\\b.exe"},
+      {"C://a//b.exe", "D:\\x", "C:\\a\\b.exe"},
+      {"\\\\\\server\\\\share\\b.exe", "D:\\x", "\\\\server\\share\\b.exe"},
+      {"sub\\\\b.exe", "D:\\x\\", "D:\\x\\sub\\b.exe"},
   };
   for (const auto& c : cases) EXPECT_EQ(FullPath(c.given, c.current), c.full) << c.given;
 }

@@ -27,10 +27,11 @@ bool TakeIndex(Context& c) {
   return false;
 }
 
-// One line per entry, tab-separated: where the file came from, the threat's name, when it
-// was stored, its MD5, the stored copy.
+// One line per entry after the header, tab-separated: where the file came from, the
+// threat's name, when it was stored, its MD5, the stored copy.
 int List(Context& c) {
   if (!TakeIndex(c)) return kError;
+  c.out << "source\tthreat\tadded\tmd5\tstored\n";
   for (const auto& e : c.store.Index())
     c.out << e.SourcePath << '\t' << e.TaskName << '\t' << e.AddedAt << '\t' << e.FileMd5
           << '\t' << e.StoredPath << '\n';
@@ -128,9 +129,13 @@ int Remove(Context& c, const std::string& path) {
 }  // namespace
 
 std::string FullPath(const std::string& given, const std::string& currentFolder) {
-  std::string path = given;
-  for (char& ch : path)
+  // One backslash between names, as the system writes a path; a share keeps its two.
+  std::string path;
+  for (char ch : given) {
     if (ch == '/') ch = '\\';
+    if (ch == '\\' && path.size() >= 2 && path.back() == '\\') continue;
+    path += ch;
+  }
   const bool drive = path.size() >= 3 && path[1] == ':' && path[2] == '\\';
   const bool share = platform::StartsWith(path, "\\\\");
   if (drive || share) return path;
