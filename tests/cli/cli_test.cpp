@@ -10,6 +10,8 @@
 #include "cli.h"
 #include "quarantine_command.h"
 #include "report_command.h"
+#include "runs/report_manager.h"
+#include "common/memory_views.h"
 #include "database/container.h"
 #include "morvanta_version.h"
 #include "platform/fake/fake_platform.h"
@@ -693,40 +695,153 @@ TEST_F(CliReport, ReportWritesTheFileWithTheSectionsChosen) {
       << err.str();
 }
 
+// The rows of a CSV text (RFC 4180: quoted fields, quotes doubled inside, line breaks kept).
+std::vector<std::vector<std::string>> CsvRows(const std::string& text) {
+  std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
+  bool quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        rows.back().back() += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        rows.back().back() += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      rows.back().emplace_back();
+    } else if (c == '\n') {
+      rows.emplace_back(1);
+    } else {
+      rows.back().back() += c;
+    }
+  }
+  if (rows.back() == std::vector<std::string>(1)) rows.pop_back();
+  return rows;
+}
+
+const std::vector<std::string> kAutorunsHeader = {"category", "name",   "location", "enabled",
+                                                  "command",  "image",  "size",     "md5",
+                                                  "sha256",   "company", "description"};
+
+// The row of the category and name; empty when there is none.
+std::vector<std::string> RowOf(const std::vector<std::vector<std::string>>& rows,
+                               const std::string& category, const std::string& name) {
+  for (const auto& row : rows)
+    if (row.size() >= 2 && row[0] == category && row[1] == name) return row;
+  return {};
+}
+
 TEST_F(CliReport, AutorunsPrintsTheRowsAsCsv) {
   EXPECT_EQ(Cli({"autoruns"}), kClean) << err.str();
-  std::vector<std::string> lines;
-  std::istringstream in(out.str());
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0], "kind,path,size,key,md5");
-  const std::string key = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\";
-  const struct {
-    std::string line;
-  } expected[] = {
-      {"Proc,C:\\Tools\\agent.exe,8,,"},
-      {"RegStartup,C:\\Tools\\agent.exe,8," + key + ","},
-      // A comma quotes the field; an empty file has the empty input's digest.
-      {"RegStartup,\"C:\\Tools\\a,b.exe\",0," + key + ",d41d8cd98f00b204e9800998ecf8427e"},
+  const auto rows = CsvRows(out.str());
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0], kAutorunsHeader);
+  for (const auto& row : rows) EXPECT_EQ(row.size(), kAutorunsHeader.size()) << row[0];
+  const std::string key = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  const std::string agentMd5 = "cd0518fd1dfad4fccf1a169d9228c3a5";
+  const std::string agentSha = "78bd15d7a030b10a3a7e234fd396d6e4c0eac2b75379633f19a92a2e87b70fc0";
+  const std::vector<std::string> expected[] = {
+      {"Proc", "agent.exe", "", "yes", "C:\\Tools\\agent.exe", "C:\\Tools\\agent.exe", "8",
+       agentMd5, agentSha, "", ""},
+      {"RegStartup", "agent", key, "yes", "C:\\Tools\\agent.exe", "c:\\tools\\agent.exe", "8",
+       agentMd5, agentSha, "", ""},
+      // A comma quotes the field; an empty file has the empty input's digests.
+      {"RegStartup", "with, comma", key, "yes", "C:\\Tools\\a,b.exe", "c:\\tools\\a,b.exe", "0",
+       "d41d8cd98f00b204e9800998ecf8427e",
+       "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855", "", ""},
   };
-  for (const auto& e : expected) {
-    const bool found = std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
-      return l.rfind(e.line, 0) == 0;
-    });
-    EXPECT_TRUE(found) << e.line << "\n" << out.str();
-  }
+  for (const auto& e : expected) EXPECT_EQ(RowOf(rows, e[0], e[1]), e) << out.str();
+  EXPECT_NE(out.str().find(",\"with, comma\","), std::string::npos);
   // Proc before RegStartup, as the table lists them.
-  auto at = [&](const std::string& prefix) {
-    return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
-  };
-  EXPECT_LT(at("Proc,"), at("RegStartup,"));
-  const std::string agentMd5 = lines[static_cast<size_t>(at("Proc,") - lines.begin())].substr(
-      std::string("Proc,C:\\Tools\\agent.exe,8,,").size());
-  EXPECT_EQ(agentMd5.size(), 32u);
+  EXPECT_EQ(rows[1][0], "Proc");
 
   EXPECT_EQ(Cli({"autoruns", "--bogus"}), kError);
   EXPECT_EQ(CsvField("plain"), "plain");
+  EXPECT_EQ(CsvField(""), "");
   EXPECT_EQ(CsvField("say \"hi\", twice"), "\"say \"\"hi\"\", twice\"");
+  EXPECT_EQ(CsvField("\"quoted\""), "\"\"\"quoted\"\"\"");
+  EXPECT_EQ(CsvField("a\r\nb"), "\"a\r\nb\"");
+  EXPECT_EQ(CsvField("cr\ralone"), "\"cr\ralone\"");
+}
+
+// Each kind of entry named and placed, set-aside entries listed as disabled, each file with
+// its digests and its maker where its version resource names one; the same rows as the
+// Report Manager's table.
+TEST_F(CliReport, AutorunsIdentifiesEveryEntryAndItsState) {
+  const std::string run = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  fake.files.PutFile("C:\\Tools\\off.exe", "MZ off");
+  fake.files.PutFile("C:\\Tools\\svc.exe", "MZ svc");
+  fake.files.PutFile("C:\\Tools\\ini.exe", "MZ ini");
+  fake.registry.CreateKey(platform::RegRoot::CurrentUser, run + "_Bak")
+      ->WriteValue("set aside", platform::RegValue::FromString("\"C:\\Tools\\off.exe\" /q"));
+  fake.registry.CreateKey(platform::RegRoot::CurrentUser,
+                          "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders")
+      ->WriteValue("Startup", platform::RegValue::FromString("C:\\Startup"));
+  fake.files.CreateDirectory("C:\\Startup");
+  fake.shell.CreateShortcut("C:\\Startup\\Agent.lnk", "C:\\Tools\\agent.exe");
+  fake.services.Create({"mvsvc", "Morvanta Test Service", "C:\\Tools\\svc.exe",
+                        platform::StartType::Automatic});
+  fake.services.Create({"mvoff", "Switched off", "C:\\Tools\\svc.exe", platform::StartType::Disabled});
+  fake.files.PutFile("C:\\windows\\system.ini", "[boot]\r\nload=c:\\tools\\ini.exe\r\n");
+  fake.files.PutFile("C:\\windows\\win.ini", "[windows]\r\n;run=c:\\tools\\ini.exe\r\n");
+  platform::fake::FakeVersionInfo maker;
+  maker.translations = {{0x0409, 1252}};
+  maker.strings["\\StringFileInfo\\040904E4\\CompanyName"] = "Morvanta Test, Inc.";
+  maker.strings["\\StringFileInfo\\040904E4\\FileDescription"] = "The \"agent\"";
+  fake.system.SetVersionInfo("C:\\Tools\\agent.exe", maker);
+
+  ASSERT_EQ(Cli({"autoruns"}), kClean) << err.str();
+  const auto rows = CsvRows(out.str());
+  const std::string svcMd5 = "57e6270739dc69b8bed7ba5e878401e2";
+  const std::string svcSha = "1e510bef8f5b7c3dfbab35f4853fb419b45f3bf548c4cfa8bfcbb26687962e0b";
+  const std::string iniMd5 = "77e253eda157469f51641b722e4bef09";
+  const std::string iniSha = "1b94cc8d1c4a48aebf4d0fd05cc7296d68be4efda1d5bd4dc422052797eac1c5";
+  const std::string services = "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\";
+  const std::vector<std::string> expected[] = {
+      {"RegStartup", "agent", "HKEY_CURRENT_USER\\" + run, "yes", "C:\\Tools\\agent.exe",
+       "c:\\tools\\agent.exe", "8", "cd0518fd1dfad4fccf1a169d9228c3a5",
+       "78bd15d7a030b10a3a7e234fd396d6e4c0eac2b75379633f19a92a2e87b70fc0", "Morvanta Test, Inc.",
+       "The \"agent\""},
+      {"RegDisabled", "set aside", "HKEY_CURRENT_USER\\" + run + "_Bak", "no",
+       "\"C:\\Tools\\off.exe\" /q", "c:\\tools\\off.exe", "6", "39653696fa16c09171e12abc4d7d5b91",
+       "ba8f5113ded8911c7097af06e912236a90bbeb5392c30e688ab3ce61f7807b1a", "", ""},
+      {"Startup", "Agent.lnk", "C:\\Startup", "yes", "C:\\Tools\\agent.exe",
+       "c:\\tools\\agent.exe", "8", "cd0518fd1dfad4fccf1a169d9228c3a5",
+       "78bd15d7a030b10a3a7e234fd396d6e4c0eac2b75379633f19a92a2e87b70fc0", "Morvanta Test, Inc.",
+       "The \"agent\""},
+      {"Service", "mvsvc", services + "mvsvc", "yes", "C:\\Tools\\svc.exe", "c:\\tools\\svc.exe",
+       "6", svcMd5, svcSha, "", ""},
+      {"Service", "mvoff", services + "mvoff", "no", "C:\\Tools\\svc.exe", "c:\\tools\\svc.exe",
+       "6", svcMd5, svcSha, "", ""},
+      {"System.ini", "load", "C:\\windows\\system.ini", "yes", "c:\\tools\\ini.exe",
+       "c:\\tools\\ini.exe", "6", iniMd5, iniSha, "", ""},
+      {"Win.ini", "run", "C:\\windows\\win.ini", "no", "c:\\tools\\ini.exe", "c:\\tools\\ini.exe",
+       "6", iniMd5, iniSha, "", ""},
+  };
+  for (const auto& e : expected) {
+    auto row = RowOf(rows, e[0], e[1]);
+    ASSERT_EQ(row.size(), e.size()) << e[0] << " " << e[1] << "\n" << out.str();
+    for (size_t column : {5u}) {  // the image as resolved: its case is the system's
+      EXPECT_TRUE(platform::EqualsNoCase(row[column], e[column])) << row[column];
+      row[column] = e[column];
+    }
+    EXPECT_EQ(row, e);
+  }
+
+  // The same entries as the Report Manager's rows, in its order.
+  common::NoMessages pump;
+  const auto table = runs::BuildReportRows(session, pump);
+  ASSERT_EQ(rows.size(), table.size() + 1);
+  for (size_t i = 0; i < table.size(); ++i) {
+    EXPECT_EQ(rows[i + 1][0], table[i].kind) << i;
+    EXPECT_EQ(rows[i + 1][1], table[i].name) << i;
+    EXPECT_EQ(rows[i + 1][4], table[i].command) << i;
+  }
 }
 
 // The forms Windows writes are sized and hashed by the file they name, and a value's line
@@ -748,20 +863,29 @@ TEST_F(CliReport, AutorunsSizesWhatTheValuesNameAndKeepsTheirBytes) {
 
   EXPECT_EQ(Cli({"autoruns"}), kClean) << err.str();
   const std::string text = out.str();
-  const std::string lm = "HKEY_LOCAL_MACHINE\\" + run + "\\";
-  EXPECT_NE(text.find("\nRegStartup,%SystemRoot%\\system32\\notepad.exe,11," + lm + ","), std::string::npos)
-      << text;
-  EXPECT_NE(text.find("\nRegStartup,%ProgramFiles%\\My App\\x.exe -x,9," + lm + ","), std::string::npos)
-      << text;
-  // Both digests are there: 32 characters after the key.
-  for (const char* data : {"notepad.exe,11,", "x.exe -x,9,"}) {
-    const size_t at = text.find(data);
-    ASSERT_NE(at, std::string::npos) << data;
-    const size_t end = text.find('\n', at);
-    const std::string line = text.substr(at, end - at);
-    EXPECT_EQ(line.size() - (line.rfind(',') + 1), 32u) << line;
+  const auto rows = CsvRows(text);
+  const std::string lm = "HKEY_LOCAL_MACHINE\\" + run;
+  const struct {
+    const char* name;
+    std::string command, size, md5, sha256;
+  } cases[] = {
+      {"pad", "%SystemRoot%\\system32\\notepad.exe", "11", "8f8a61485b6ec650c29de701035f60eb",
+       "5664d7763a63a27e87878e2035e09c618ade99402093581ef2bb925977a52309"},
+      {"app", "%ProgramFiles%\\My App\\x.exe -x", "9", "163073c19af773820f6ad150050aad11",
+       "b510eb3b5e2880ee36fc269e72faeb39c4044fcdce31db902486e1988423d797"},
+      // Names no file: no image, size 0, no digests.
+      {"forged", forged, "0", "", ""},
+  };
+  for (const auto& c : cases) {
+    const auto row = RowOf(rows, "RegStartup", c.name);
+    ASSERT_EQ(row.size(), kAutorunsHeader.size()) << c.name << "\n" << text;
+    EXPECT_EQ(row[2], lm);
+    EXPECT_EQ(row[4], c.command);
+    EXPECT_EQ(row[6], c.size) << c.name;
+    EXPECT_EQ(row[7], c.md5) << c.name;
+    EXPECT_EQ(row[8], c.sha256) << c.name;
   }
-  EXPECT_NE(text.find("\nRegStartup,\"" + forged + "\",0," + lm + ",\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(",\"" + forged + "\","), std::string::npos) << text;
   EXPECT_EQ(text.find("\r\r\n"), std::string::npos);
 }
 

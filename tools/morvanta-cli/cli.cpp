@@ -83,12 +83,17 @@ const CommandHelp kCommandHelp[] = {
       "      startup values with the Startup folder, Win.ini and System.ini lines, and the\n"
       "      services. The detail report and the keyboard drivers are always written.\n"},
     {"autoruns",
-      "  autoruns\n"
-      "      Prints the Report Manager's rows as CSV, one per line after the header line\n"
-      "      \"kind,path,size,key,md5\": every running program, registry autostart place,\n"
-      "      startup value, Startup-folder entry, service and System.ini line, with the\n"
-      "      file's size (0 when it cannot be opened), the key of a startup value, and the\n"
-      "      file's MD5 (empty when it cannot be read).\n"},
+     "  autoruns\n"
+     "      Prints every entry that starts a program, the Report Manager's rows, as CSV\n"
+     "      after the header line \"category,name,location,enabled,command,image,size,md5,\n"
+     "      sha256,company,description\": running programs (Proc), registry autostart\n"
+     "      places (Clsid), startup values (RegStartup) and those set aside in a \"_Bak\"\n"
+     "      key (RegDisabled), Startup-folder entries (Startup), services (Service) and\n"
+     "      System.ini and Win.ini lines. Each with its name (value, service, shortcut or\n"
+     "      INI key), where it is (key, folder or file), \"yes\" or \"no\" for enabled, the\n"
+     "      command as stored, the file it runs as resolved, that file's size (0 when it\n"
+     "      cannot be opened), MD5 and SHA-256 (empty when it cannot be read), and the\n"
+     "      company and description of its version resource (empty when none).\n"},
     {"update",
       "  update\n"
       "      Brings the threat database up to date from the update server (morvanta.ini\n"

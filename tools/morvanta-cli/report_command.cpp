@@ -4,6 +4,7 @@
 #include "common/memory_views.h"
 #include "database/container.h"
 #include "database/threat_database.h"
+#include "inspect/services.h"
 #include "options.h"
 #include "quarantine_command.h"
 #include "runs/full_report.h"
@@ -127,14 +128,19 @@ int AutorunsCommand(app::Session& session, const std::vector<std::string>& args,
   // The lists the window would have loaded by now.
   runs::ReloadInspectionLists(session, pump, prompts);
   platform::Platform& p = session.Platform();
-  out << "kind,path,size,key,md5\n";
+  out << "category,name,location,enabled,command,image,size,md5,sha256,company,description\n";
   for (const runs::ReportRow& row : runs::BuildReportRows(session, pump)) {
-    // A startup value's row keeps its data exactly; its size and digest are those of the
-    // file the data names ("%SystemRoot%\...", a program with its arguments).
-    const std::string& file = row.File();
-    const std::string md5 = file.empty() ? "" : scan::ReadFileDigest(p.files, file).value_or("");
-    out << CsvField(row.kind) << ',' << CsvField(row.path) << ',' << row.size << ','
-        << CsvField(row.key) << ',' << md5 << '\n';
+    // A startup value's command keeps its data exactly; its image, size and digests are
+    // those of the file the data names ("%SystemRoot%\...", a program with its arguments).
+    const std::string& image = row.File();
+    const std::string md5 = image.empty() ? "" : scan::ReadFileDigest(p.files, image).value_or("");
+    const std::string sha256 =
+        image.empty() ? "" : scan::FileSha256(p.files, image).md5.value_or("");
+    const inspect::FileMaker maker = inspect::ReadFileMaker(p, image);
+    out << CsvField(row.kind) << ',' << CsvField(row.name) << ',' << CsvField(row.location)
+        << ',' << (row.enabled ? "yes" : "no") << ',' << CsvField(row.command) << ','
+        << CsvField(image) << ',' << row.size << ',' << md5 << ',' << sha256 << ','
+        << CsvField(maker.company) << ',' << CsvField(maker.description) << '\n';
   }
   return kClean;
 }
