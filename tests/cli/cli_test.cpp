@@ -844,6 +844,76 @@ TEST_F(CliReport, AutorunsIdentifiesEveryEntryAndItsState) {
   }
 }
 
+// The lines of a text.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// --json: one object a line, each with its type first, the summary with the exit code last;
+// an error also goes to the standard error as it would without --json.
+TEST_F(CliReport, JsonLinesOfEachCommand) {
+  EXPECT_EQ(Cli({"autoruns", "--json"}), kClean) << err.str();
+  auto lines = Lines(out.str());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0],
+            "{\"type\":\"entry\",\"category\":\"Proc\",\"name\":\"agent.exe\",\"location\":\"\","
+            "\"enabled\":true,\"command\":\"C:\\\\Tools\\\\agent.exe\",\"image\":\"C:\\\\Tools\\\\"
+            "agent.exe\",\"size\":8,\"md5\":\"cd0518fd1dfad4fccf1a169d9228c3a5\",\"sha256\":"
+            "\"78bd15d7a030b10a3a7e234fd396d6e4c0eac2b75379633f19a92a2e87b70fc0\",\"company\":null,"
+            "\"description\":null}");
+  EXPECT_EQ(lines.back(), "{\"type\":\"summary\",\"entries\":" + std::to_string(lines.size() - 1) +
+                              ",\"exit\":0}");
+
+  const std::string report = "C:\\Reports\\pc7.txt";
+  fake.files.CreateDirectory("C:\\Reports");
+  EXPECT_EQ(Cli({"report", report, "--no-infected", "--json"}), kClean) << err.str();
+  EXPECT_EQ(out.str(), "{\"type\":\"summary\",\"path\":\"C:\\\\Reports\\\\pc7.txt\",\"written\":true,"
+                       "\"exit\":0}\n");
+  EXPECT_TRUE(fake.files.FileExists(report));
+  EXPECT_EQ(Cli({"report", "C:\\No such folder\\r.txt", "--no-infected", "--json"}), kError);
+  EXPECT_EQ(out.str(),
+            "{\"type\":\"error\",\"message\":\"cannot write the report C:\\\\No such folder\\\\r.txt: "
+            "The system cannot find the path specified.\"}\n"
+            "{\"type\":\"summary\",\"path\":\"C:\\\\No such folder\\\\r.txt\",\"written\":false,"
+            "\"exit\":2}\n");
+  EXPECT_EQ(err.str(), "morvanta-cli: cannot write the report C:\\No such folder\\r.txt: The "
+                       "system cannot find the path specified.\n");
+
+  EXPECT_EQ(Cli({"quarantine", "list", "--json"}), kClean) << err.str();
+  EXPECT_EQ(out.str(), "{\"type\":\"summary\",\"entries\":0,\"exit\":0}\n");
+  ASSERT_EQ(Cli({"quarantine", "add", "C:\\Tools\\agent.exe"}), kClean) << err.str();
+  EXPECT_EQ(Cli({"quarantine", "list", "--json"}), kClean) << err.str();
+  lines = Lines(out.str());
+  ASSERT_EQ(lines.size(), 2u) << out.str();
+  EXPECT_EQ(lines[0].rfind("{\"type\":\"entry\",\"source\":\"C:\\\\Tools\\\\agent.exe\",\"threat\":"
+                           "\"Unknown\",\"added\":\"", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find("\",\"md5\":\"cd0518fd1dfad4fccf1a169d9228c3a5\",\"stored\":" +
+                          JsonString(session.ProgramFile("Quarantine\\agent.exe")) + "}"),
+            std::string::npos)
+      << lines[0];
+  EXPECT_EQ(lines[1], "{\"type\":\"summary\",\"entries\":1,\"exit\":0}");
+
+  // No update server answers on this machine: the failure as an error, the outcome failed.
+  EXPECT_EQ(Cli({"update", "--json"}), kError);
+  lines = Lines(out.str());
+  ASSERT_GE(lines.size(), 2u) << out.str();
+  EXPECT_EQ(lines[0].rfind("{\"type\":\"error\",\"message\":\"update failed: ", 0), 0u) << lines[0];
+  EXPECT_EQ(lines.back(), "{\"type\":\"summary\",\"outcome\":\"failed\",\"database\":null,"
+                          "\"whole\":false,\"pieces\":0,\"program\":null,\"exit\":2}");
+  EXPECT_NE(err.str().find("morvanta-cli: update failed: "), std::string::npos);
+
+  // --json belongs to these commands alone.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"quarantine", "add", "C:\\Tools\\agent.exe", "--json"},
+        {"quarantine", "remove", "--json"}}) {
+    EXPECT_EQ(Cli(args), kError);
+    EXPECT_NE(err.str().find("unknown option --json"), std::string::npos) << err.str();
+  }
+}
+
 // The forms Windows writes are sized and hashed by the file they name, and a value's line
 // breaks stay in its quoted field byte for byte; the machine-wide key the user may only
 // read is listed all the same.

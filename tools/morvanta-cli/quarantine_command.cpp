@@ -38,6 +38,24 @@ int List(Context& c) {
   return kClean;
 }
 
+// The same as JSON Lines: an "entry" object per stored file, then the summary.
+int ListAsJson(Context& c) {
+  return RunWithJson(c.out, c.err, [&](std::ostream& errors, JsonObject& summary) {
+    Context quiet{c.session, c.store, c.out, errors};
+    if (!TakeIndex(quiet)) return kError;
+    for (const auto& e : c.store.Index())
+      c.out << JsonObject("entry")
+                   .Field("source", e.SourcePath)
+                   .Field("threat", e.TaskName)
+                   .Field("added", e.AddedAt)
+                   .Field("md5", e.FileMd5.empty() ? std::nullopt : std::optional(e.FileMd5))
+                   .Field("stored", e.StoredPath)
+                   .Line();
+    summary.Field("entries", c.store.Index().size());
+    return kClean;
+  });
+}
+
 int Add(Context& c, const std::string& path) {
   if (!c.session.Platform().files.FileExists(path)) {
     c.err << "morvanta-cli: " << path << ": no such file\n";
@@ -173,9 +191,11 @@ int QuarantineCommand(app::Session& session, const std::vector<std::string>& arg
   const std::string command = "quarantine " + action;
   OptionReader r(args, 2, command, err);
   std::string operand;
-  bool overwrite = false;
+  bool overwrite = false, json = false;
   while (r.Next()) {
-    if (action == "restore" && r.Flag("--overwrite"))
+    if (action == "list" && r.Flag("--json"))
+      json = true;
+    else if (action == "restore" && r.Flag("--overwrite"))
       overwrite = overwrite ? r.Mistake("option --overwrite given twice") : true;
     else if (action != "list")
       r.Operand(operand);
@@ -183,7 +203,7 @@ int QuarantineCommand(app::Session& session, const std::vector<std::string>& arg
       r.Unknown();
   }
   if (r.Failed()) return kError;
-  if (action == "list") return List(c);
+  if (action == "list") return json ? ListAsJson(c) : List(c);
   if (operand.empty()) {
     err << "morvanta-cli: " << command << " needs a " << (action == "add" ? "FILE" : "PATH")
         << "; see morvanta-cli " << command << " --help\n";

@@ -67,29 +67,12 @@ std::string CsvField(const std::string& text) {
   return quoted + "\"";
 }
 
-int ReportCommand(app::Session& session, const std::vector<std::string>& args, std::ostream& out,
-                  std::ostream& err) {
-  runs::ReportSections sections;
-  std::string file, databasePath;
-  OptionReader r(args, 1, "report", err);
-  while (r.Next()) {
-    if (r.Value("--database", "FILE", databasePath)) {
-    } else if (r.Flag("--no-infected")) {
-      sections.infectedFiles = false;
-    } else if (r.Flag("--no-processes")) {
-      sections.processes = false;
-    } else if (r.Flag("--no-startup")) {
-      sections.startupFiles = false;
-    } else if (r.Flag("--no-services")) {
-      sections.services = false;
-    } else {
-      r.Operand(file);
-    }
-  }
-  if (r.Failed()) return kError;
+namespace {
+
+// The report written to `path`; what went wrong on `err`.
+int WriteReport(app::Session& session, const runs::ReportSections& sections,
+                const std::string& path, const std::string& databasePath, std::ostream& err) {
   platform::Platform& p = session.Platform();
-  const std::string path = file.empty() ? session.ProgramFile(runs::kReportFileName)
-                                        : FullPath(file, p.files.CurrentDirectory());
   if (sections.infectedFiles) {
     const std::string db = databasePath.empty() ? session.ProgramFile(database::kDatabaseFileName)
                                                 : FullPath(databasePath, p.files.CurrentDirectory());
@@ -103,7 +86,6 @@ int ReportCommand(app::Session& session, const std::vector<std::string>& args, s
   switch (runs::WriteFullReport(session, sections, report, pages, pump, path)) {
     case runs::ReportOutcome::Written:
     case runs::ReportOutcome::NotOpened:  // the console opens nothing
-      out << path << "\n";
       return kClean;
     case runs::ReportOutcome::Aborted:
       err << "morvanta-cli: report aborted\n";
@@ -118,29 +100,115 @@ int ReportCommand(app::Session& session, const std::vector<std::string>& args, s
   return kError;
 }
 
+}  // namespace
+
+int ReportCommand(app::Session& session, const std::vector<std::string>& args, std::ostream& out,
+                  std::ostream& err) {
+  runs::ReportSections sections;
+  std::string file, databasePath;
+  bool json = false;
+  OptionReader r(args, 1, "report", err);
+  while (r.Next()) {
+    if (r.Value("--database", "FILE", databasePath)) {
+    } else if (r.Flag("--no-infected")) {
+      sections.infectedFiles = false;
+    } else if (r.Flag("--no-processes")) {
+      sections.processes = false;
+    } else if (r.Flag("--no-startup")) {
+      sections.startupFiles = false;
+    } else if (r.Flag("--no-services")) {
+      sections.services = false;
+    } else if (r.Flag("--json")) {
+      json = true;
+    } else {
+      r.Operand(file);
+    }
+  }
+  if (r.Failed()) return kError;
+  const std::string path = file.empty()
+                               ? session.ProgramFile(runs::kReportFileName)
+                               : FullPath(file, session.Platform().files.CurrentDirectory());
+  if (!json) {
+    const int code = WriteReport(session, sections, path, databasePath, err);
+    if (code == kClean) out << path << "\n";
+    return code;
+  }
+  return RunWithJson(out, err, [&](std::ostream& errors, JsonObject& summary) {
+    const int code = WriteReport(session, sections, path, databasePath, errors);
+    summary.Field("path", path).Field("written", code == kClean);
+    return code;
+  });
+}
+
 int AutorunsCommand(app::Session& session, const std::vector<std::string>& args,
                     std::ostream& out, std::ostream& err) {
+  bool json = false;
   OptionReader r(args, 1, "autoruns", err);
-  while (r.Next()) r.Unknown();
+  while (r.Next()) {
+    if (r.Flag("--json"))
+      json = true;
+    else
+      r.Unknown();
+  }
   if (r.Failed()) return kError;
-  ConsolePrompts prompts(err);
-  common::NoMessages pump;
-  // The lists the window would have loaded by now.
-  runs::ReloadInspectionLists(session, pump, prompts);
+  auto rows = [&](std::ostream& errors) {
+    ConsolePrompts prompts(errors);
+    common::NoMessages pump;
+    // The lists the window would have loaded by now.
+    runs::ReloadInspectionLists(session, pump, prompts);
+    return runs::BuildReportRows(session, pump);
+  };
   platform::Platform& p = session.Platform();
+  // A startup value's command keeps its data exactly; its image, size and digests are those
+  // of the file the data names ("%SystemRoot%\...", a program with its arguments).
+  struct Facts {
+    std::string md5, sha256;
+    inspect::FileMaker maker;
+  };
+  auto factsOf = [&](const std::string& image) {
+    Facts facts;
+    if (image.empty()) return facts;
+    facts.md5 = scan::ReadFileDigest(p.files, image).value_or("");
+    facts.sha256 = scan::FileSha256(p.files, image).md5.value_or("");
+    facts.maker = inspect::ReadFileMaker(p, image);
+    return facts;
+  };
+  if (json) {
+    return RunWithJson(out, err, [&](std::ostream& errors, JsonObject& summary) {
+      size_t count = 0;
+      auto text = [](const std::string& value) {
+        return value.empty() ? std::nullopt : std::optional<std::string>(value);
+      };
+      for (const runs::ReportRow& row : rows(errors)) {
+        const std::string& image = row.File();
+        const Facts facts = factsOf(image);
+        out << JsonObject("entry")
+                   .Field("category", row.kind)
+                   .Field("name", row.name)
+                   .Field("location", row.location)
+                   .Field("enabled", row.enabled)
+                   .Field("command", row.command)
+                   .Field("image", text(image))
+                   .Field("size", std::stoll(row.size))
+                   .Field("md5", text(facts.md5))
+                   .Field("sha256", text(facts.sha256))
+                   .Field("company", text(facts.maker.company))
+                   .Field("description", text(facts.maker.description))
+                   .Line();
+        ++count;
+      }
+      summary.Field("entries", count);
+      return kClean;
+    });
+  }
   out << "category,name,location,enabled,command,image,size,md5,sha256,company,description\n";
-  for (const runs::ReportRow& row : runs::BuildReportRows(session, pump)) {
-    // A startup value's command keeps its data exactly; its image, size and digests are
-    // those of the file the data names ("%SystemRoot%\...", a program with its arguments).
+  for (const runs::ReportRow& row : rows(err)) {
     const std::string& image = row.File();
-    const std::string md5 = image.empty() ? "" : scan::ReadFileDigest(p.files, image).value_or("");
-    const std::string sha256 =
-        image.empty() ? "" : scan::FileSha256(p.files, image).md5.value_or("");
-    const inspect::FileMaker maker = inspect::ReadFileMaker(p, image);
+    const Facts facts = factsOf(image);
     out << CsvField(row.kind) << ',' << CsvField(row.name) << ',' << CsvField(row.location)
         << ',' << (row.enabled ? "yes" : "no") << ',' << CsvField(row.command) << ','
-        << CsvField(image) << ',' << row.size << ',' << md5 << ',' << sha256 << ','
-        << CsvField(maker.company) << ',' << CsvField(maker.description) << '\n';
+        << CsvField(image) << ',' << row.size << ',' << facts.md5 << ',' << facts.sha256 << ','
+        << CsvField(facts.maker.company) << ',' << CsvField(facts.maker.description) << '\n';
   }
   return kClean;
 }
