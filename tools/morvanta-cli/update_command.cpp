@@ -29,6 +29,13 @@ int ExitOf(runs::UpdateOutcome outcome) {
   return kError;
 }
 
+// The database's date line without the blanks that pad it to its width.
+std::string DateLine(app::Session& session) {
+  std::string date = session.DatabaseDate();
+  while (!date.empty() && date.back() == ' ') date.pop_back();
+  return date;
+}
+
 // Runs the update; the stale list's notice and the failure go to `err`.
 runs::DatabaseUpdateResult Update(app::Session& session, std::ostream& err) {
   // A missing or damaged "files.dat" is no obstacle: the whole database is fetched then.
@@ -62,7 +69,7 @@ int UpdateCommand(app::Session& session, const std::vector<std::string>& args, s
       const runs::DatabaseUpdateResult r = Update(session, errors);
       const bool failed = r.outcome == runs::UpdateOutcome::Failed;
       summary.Field("outcome", OutcomeName(r.outcome))
-          .Field("database", failed ? std::nullopt : std::optional(session.DatabaseDate()))
+          .Field("database", failed ? std::nullopt : std::optional(DateLine(session)))
           .Field("whole", r.outcome == runs::UpdateOutcome::Updated && r.whole)
           .Field("pieces", r.outcome == runs::UpdateOutcome::Updated ? r.piecesApplied : 0)
           .Field("program", r.outcome == runs::UpdateOutcome::ProgramOutOfDate
