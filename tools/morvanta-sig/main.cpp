@@ -17,8 +17,10 @@
 //   morvanta-sig --version               the release version of the build
 //
 // Exit status: 0 good, 1 problems found, 2 unusable input or wrong usage.
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <system_error>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -110,39 +112,50 @@ std::string Usage() {
   return text + "\n" + kExitCodes;
 }
 
+// The system's words for why the last file operation failed (as the C library keeps them),
+// after a colon; empty when it gave none.
+std::string Reason() {
+  const int code = errno;
+  return code ? ": " + std::generic_category().message(code) : std::string();
+}
+
 std::optional<std::vector<uint8_t>> ReadFile(const std::string& path) {
   std::error_code error;
   if (std::filesystem::is_directory(morvanta::tools::FilePath(path), error)) {
     std::cerr << path << ": is a folder, not a file\n";
     return std::nullopt;
   }
+  errno = 0;
   std::ifstream in(morvanta::tools::FilePath(path), std::ios::binary | std::ios::ate);
   if (!in) {
-    std::cerr << path << ": cannot open file\n";
+    std::cerr << path << ": cannot open file" << Reason() << "\n";
     return std::nullopt;
   }
   const std::streamoff size = in.tellg();
   if (size < 0 || static_cast<uint64_t>(size) > db::kMaxDecodedSize) {
-    std::cerr << path << ": cannot read file\n";
+    std::cerr << path << ": cannot read file: "
+              << (size < 0 ? "its size cannot be had" : "larger than a database can be") << "\n";
     return std::nullopt;
   }
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
   in.seekg(0);
+  errno = 0;
   in.read(reinterpret_cast<char*>(bytes.data()), size);
   if (!in || in.gcount() != size) {
-    std::cerr << path << ": cannot read file\n";
+    std::cerr << path << ": cannot read file" << Reason() << "\n";
     return std::nullopt;
   }
   return bytes;
 }
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  errno = 0;
   std::ofstream out(morvanta::tools::FilePath(path), std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) {
-    std::cerr << path << ": cannot write file\n";
+    std::cerr << path << ": cannot write file" << Reason() << "\n";
     return false;
   }
   return true;
