@@ -15,6 +15,7 @@
 # removed at the end with the values, services, files and INI lines it planted; TEST_SERVICE
 # is the helper program with a version resource.
 set -euo pipefail
+trap 'echo "FAILED at line $LINENO: $BASH_COMMAND" >&2' ERR
 bin=$1 work=$2 test_service=$3
 scripts=$(cd "$(dirname "$0")/../../scripts" && pwd)
 run() { "$scripts/wine-run" "$@"; }
@@ -225,13 +226,14 @@ if not forged or forged["command"] != ("c:\\x.exe\r\nHKEY_LOCAL_MACHINE\\Softwar
 if b"\r\r\n" in raw:
     failures.append("a CR was added before a line feed")
 
-# The same rows as JSON Lines.
+# The same rows as JSON Lines, from a run of its own: the same entries but for the running
+# programs, which come and go between the two runs.
 objects = [json.loads(line) for line in open(work + "/autoruns.jsonl", encoding="utf-8")]
-if objects[-1] != {"type": "summary", "entries": len(entries), "exit": 0}:
-    failures.append("the JSON summary %r for %d rows" % (objects[-1], len(entries)))
 rows_json = [o for o in objects if o["type"] == "entry"]
-if [(o["category"], o["name"], o["command"]) for o in rows_json] != \
-        [(e["category"], e["name"], e["command"]) for e in entries]:
+if objects[-1] != {"type": "summary", "entries": len(rows_json), "exit": 0}:
+    failures.append("the JSON summary %r for %d entries" % (objects[-1], len(rows_json)))
+if [(o["category"], o["name"], o["command"]) for o in rows_json if o["category"] != "Proc"] != \
+        [(e["category"], e["name"], e["command"]) for e in entries if e["category"] != "Proc"]:
     failures.append("the JSON entries are not the CSV's rows")
 off = [o for o in rows_json if o["name"] == tag + "Off"]
 if not off or off[0]["enabled"] is not False or off[0]["sha256"] != sha256sum(work + "/files/off.exe") \
