@@ -145,6 +145,20 @@ std::vector<std::pair<std::string, std::string>> ReadVersionStrings(platform::Pl
   return out;
 }
 
+FileMaker ReadFileMaker(platform::Platform& p, const std::string& path) {
+  FileMaker maker;
+  if (path.empty()) return maker;
+  auto resource = p.system.OpenVersionResource(path);
+  if (!resource) return maker;
+  auto translations = resource->Translations();
+  if (translations.empty()) return maker;
+  const std::string block = "\\StringFileInfo\\" + Hex4(translations[0].first, true) +
+                            Hex4(translations[0].second, true) + "\\";
+  maker.company = resource->QueryString(block + "CompanyName").value_or("");
+  maker.description = resource->QueryString(block + "FileDescription").value_or("");
+  return maker;
+}
+
 bool IsNonMicrosoftImage(platform::Platform& p, const std::string& imagePath) {
   std::string copyright;
   for (const auto& kv : ReadVersionStrings(p, ServiceImageFile(imagePath, true)))

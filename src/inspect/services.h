@@ -77,6 +77,14 @@ std::string ServiceImageFile(const std::string& imagePath, bool appendExe);
 // the resource lacks; empty values left out. Empty for a missing file or resource.
 std::vector<std::pair<std::string, std::string>> ReadVersionStrings(platform::Platform& p,
                                                                     const std::string& path);
+// Who made a file and what it is, from its version resource (its first language); empty
+// where the file, the resource or the value is missing.
+struct FileMaker {
+  std::string company;      // "CompanyName"
+  std::string description;  // "FileDescription"
+};
+FileMaker ReadFileMaker(platform::Platform& p, const std::string& path);
+
 // The image file's "LegalCopyright" lacks "Microsoft Corp".
 bool IsNonMicrosoftImage(platform::Platform& p, const std::string& imagePath);
 

@@ -92,14 +92,16 @@ std::vector<StartupFolderEntry> LoadFromDir(platform::Platform p, const std::str
       reg.ReadString(code == "CU" ? "Startup" : "Common Startup").value_or("");
   reg.CloseKey();
   if (folder.empty()) return entries;
-  auto listing = p.files.List(folder + "\\*");
+  // A folder written with its last backslash ("D:\\") takes no second one.
+  const std::string prefix = folder.back() == '\\' ? folder : folder + "\\";
+  auto listing = p.files.List(prefix + "*");
   if (!listing) return entries;
   for (const platform::DirEntry& file : *listing) {
     if (file.name == "." || file.name == "..") continue;
     StartupFolderEntry entry;
     entry.fileName = file.name;
     entry.code = code;
-    entry.fullPath = folder + "\\" + file.name;
+    entry.fullPath = prefix + file.name;
     entry.target = TrimControls(p.shell.ShortcutTarget(entry.fullPath).value_or(""));
     if (entry.target.empty()) entry.target = entry.fullPath;
     entries.push_back(std::move(entry));

@@ -50,16 +50,23 @@ std::string MainStatusText(const common::MessageCatalog& catalog, const inspect:
 
 bool ReportFile::Create(const std::string& path) {
   file_ = files_.Open(path, platform::OpenMode::Write);
-  failed_ = !file_;
+  failed_ = false;
+  reason_.clear();
+  if (!file_) Fail();
   writing_ = file_ != nullptr;
   return writing_;
+}
+
+void ReportFile::Fail() {
+  if (!failed_) reason_ = files_.LastErrorText();  // before anything else calls the system
+  failed_ = true;
 }
 
 void ReportFile::WriteLine(const std::string& line) {
   if (!writing_ || !file_) return;
   // A value's CR LF written raw would start a line that looks like the report's own.
   const std::string text = report::EscapeControls(line) + "\r\n";
-  if (!file_->Write(text.data(), text.size())) failed_ = true;
+  if (!file_->Write(text.data(), text.size())) Fail();
 }
 
 bool ReportFile::Close() {

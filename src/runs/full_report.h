@@ -45,12 +45,17 @@ class ReportFile : public common::ReportSink {
   // Closes the file; false when it or any write failed.
   bool Close();
   bool Failed() const { return failed_; }
+  // The system's words for the first failure; empty when it gave none.
+  const std::string& Reason() const { return reason_; }
 
  private:
+  void Fail();
+
   platform::Files& files_;
   std::unique_ptr<platform::File> file_;
   bool writing_ = false;
   bool failed_ = false;
+  std::string reason_;
 };
 
 // The pages the report refreshes, each writing its section while the report is written:

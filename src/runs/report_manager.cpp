@@ -6,6 +6,7 @@
 #include "inspect/process_manager.h"
 #include "inspect/running_objects.h"
 #include "inspect/services.h"
+#include "inspect/startup_programs.h"
 #include "platform/text.h"
 #include "remedy/process_ending.h"
 #include "remedy/regbase_file.h"
@@ -19,11 +20,52 @@ std::string FileSizeText(platform::Files& files, const std::string& path) {
   return file ? std::to_string(file->Size()) : "0";
 }
 
+namespace {
+
+// "run" of "run=c:\x.exe" and of a line set aside as ";run=c:\x.exe".
+std::string IniKeyOf(const std::string& line) {
+  const size_t start = !line.empty() && line[0] == ';' ? 1 : 0;
+  return platform::TrimControls(line.substr(start, line.find('=') - start));
+}
+
+std::string IniValueOf(const std::string& line) {
+  const size_t equals = line.find('=');
+  return equals == std::string::npos ? line : platform::TrimControls(line.substr(equals + 1));
+}
+
+// A folder without its last backslash, unless it is a drive's root.
+std::string FolderOf(const std::string& path) {
+  std::string folder = platform::FolderPart(path);
+  if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+  return folder;
+}
+
+}  // namespace
+
 std::vector<ReportRow> BuildReportRows(app::Session& session, common::MessagePump& pump) {
   platform::Platform& p = session.Platform();
   std::vector<ReportRow> rows;
-  auto add = [&](const char* kind, const std::string& path, std::string key = {}) {
-    rows.push_back({kind, path, FileSizeText(p.files, path), std::move(key), {}});
+  auto add = [&](const char* kind, const std::string& path, std::string name = {},
+                 std::string location = {}, std::string command = {}, bool enabled = true) {
+    ReportRow row{kind, path, FileSizeText(p.files, path), {}, {}};
+    row.name = name.empty() ? platform::FileNamePart(path) : std::move(name);
+    row.location = std::move(location);
+    row.command = command.empty() ? path : std::move(command);
+    row.enabled = enabled;
+    rows.push_back(std::move(row));
+  };
+  // A registry value: its data as stored, sized by the file it names, as the autoruns list
+  // and the report resolve it.
+  auto value = [&](const char* kind, platform::RegRoot root, const std::string& keyPath,
+                   const std::string& name, const std::string& data) {
+    const std::string location = std::string(platform::RegRootName(root)) + "\\" + keyPath;
+    ReportRow row{kind, data, "0", location + "\\", scan::ResolveCommandPath(p, data)};
+    row.size = FileSizeText(p.files, row.file);
+    row.name = name;
+    row.location = location;
+    row.command = data;
+    row.enabled = std::string(kind) == "RegStartup";
+    rows.push_back(std::move(row));
   };
 
   // The running programs whose files are there.
@@ -39,24 +81,19 @@ std::vector<ReportRow> BuildReportRows(app::Session& session, common::MessagePum
   } catch (const std::exception&) {
   }
 
-  // `TFormR_GetStartupRegValues`: the data as stored, sized by the file it names, as the
-  // autoruns list and the report resolve it.
+  // `TFormR_GetStartupRegValues`.
   try {
     remedy::WalkRegBaseFile(p.files, p.registry, session.ProgramFile(remedy::kRegBaseFileName),
                             [&](const remedy::RegBaseValue& v) {
-                              ReportRow row{"RegStartup", v.data, "0",
-                                            std::string(platform::RegRootName(v.root)) + "\\" +
-                                                v.keyPath + "\\",
-                                            scan::ResolveCommandPath(p, v.data)};
-                              row.size = FileSizeText(p.files, row.file);
-                              rows.push_back(std::move(row));
+                              value("RegStartup", v.root, v.keyPath, v.name, v.data);
                             },
                             platform::RegAccess::Read);
   } catch (const std::exception&) {
   }
 
   // The other windows' lists as they stand; an entry that fails to resolve adds nothing.
-  auto resolved = [&](const char* kind, const std::string& text) {
+  auto resolved = [&](const char* kind, const std::string& text, const std::string& name,
+                      const std::string& location, const std::string& command, bool enabled) {
     pump.ProcessPendingMessages();
     std::string path;
     try {
@@ -64,14 +101,33 @@ std::vector<ReportRow> BuildReportRows(app::Session& session, common::MessagePum
     } catch (const std::exception&) {
       path.clear();
     }
-    if (!path.empty()) add(kind, path);
+    if (!path.empty()) add(kind, path, name, location, command, enabled);
+  };
+  const std::string windows = p.folders.WindowsDirectory();
+  const std::string windowsFolder =
+      !windows.empty() && windows.back() == '\\' ? windows : windows + "\\";
+  auto iniRows = [&](const char* kind, const inspect::IniListing& listing, const char* file) {
+    if (listing.notice) return;
+    for (const auto& row : listing.rows)
+      resolved(kind, row.line, IniKeyOf(row.line), windowsFolder + file, IniValueOf(row.line),
+               row.ticked);
   };
   const app::InspectionLists& lists = session.Lists();
-  for (const auto& entry : lists.startupFolders) resolved("Startup", entry.target);
+  for (const auto& entry : lists.startupFolders)
+    resolved("Startup", entry.target, entry.fileName, FolderOf(entry.fullPath), entry.target,
+             true);
   for (const auto& row : lists.services.rows)
-    if (row.IsComplete()) resolved("Service", row.imagePath);
-  for (const auto& row : lists.systemIni.rows)
-    if (!lists.systemIni.notice) resolved("System.ini", row.line);
+    if (row.IsComplete())
+      resolved("Service", row.imagePath, row.keyName,
+               "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\" + row.keyName,
+               row.imagePath, row.startType != platform::StartType::Disabled);
+  iniRows("System.ini", lists.systemIni, "system.ini");
+
+  for (const auto& entry : lists.startupRegistry)
+    if (!entry.enabled)
+      value("RegDisabled", inspect::RootOfCode(entry.code), inspect::KeyOfCode(entry.code),
+            entry.name, entry.command);
+  iniRows("Win.ini", lists.winIni, "win.ini");
   return rows;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/session.h"
@@ -15,16 +16,30 @@
 namespace morvanta::runs {
 
 struct ReportRow {
-  std::string kind;  // "Proc", "Clsid", "RegStartup", "Startup", "Service" or "System.ini"
-  std::string path;  // for "RegStartup" the value's data as stored
-  std::string size;  // in bytes, decimal; "0" when the file cannot be opened
-  std::string key;   // for "RegStartup": root name + "\" + key path + "\"; else empty
-  // The file the size (and a digest) is of: for "RegStartup" the file the data names
-  // (ResolveCommandPath: "%SystemRoot%\...", a program with its arguments), empty when it
-  // names none; for the other kinds empty, the path being the file.
-  std::string file;
+  ReportRow(std::string kind = {}, std::string path = {}, std::string size = {},
+            std::string key = {}, std::string file = {})
+      : kind(std::move(kind)), path(std::move(path)), size(std::move(size)), key(std::move(key)),
+        file(std::move(file)) {}
 
-  const std::string& File() const { return kind == "RegStartup" ? file : path; }
+  // "Proc", "Clsid", "RegStartup", "RegDisabled" (a value of a "_Bak" key), "Startup",
+  // "Service", "System.ini" or "Win.ini"
+  std::string kind;
+  std::string path;  // for "RegStartup" and "RegDisabled" the value's data as stored
+  std::string size;  // in bytes, decimal; "0" when the file cannot be opened
+  // For "RegStartup" and "RegDisabled": root name + "\" + key path + "\"; else empty.
+  std::string key;
+  // The file the size (and a digest) is of: for the registry values the file the data
+  // names (ResolveCommandPath: "%SystemRoot%\...", a program with its arguments), empty
+  // when it names none; for the other kinds empty, the path being the file.
+  std::string file;
+  // What the entry is, for a list that names each one.
+  std::string name;      // the value, service, shortcut or INI key name; a process's file name
+  std::string location;  // the registry key, folder or INI file it is in; empty for a process
+  std::string command;   // the command line as stored: the data, target, image path, INI value
+  bool enabled = true;   // false for a "_Bak" value, a disabled service, a ";run=" INI line
+
+  bool IsValue() const { return kind == "RegStartup" || kind == "RegDisabled"; }
+  const std::string& File() const { return IsValue() ? file : path; }
 };
 
 // The size column of a path: its file's size, or "0" when it cannot be opened.
@@ -34,7 +49,10 @@ std::string FileSizeText(platform::Files& files, const std::string& path);
 // autostart places of the registry, the string values of the RegBase keys, then the
 // Startup-folder, service and System.ini rows of the lists as last loaded (each resolved
 // to an existing file; those that resolve to nothing add no row). Pending messages go
-// through before each of the last three lists' rows.
+// through before each of the last three lists' rows. After them, what is set aside but a
+// click away from starting again: the values of the "_Bak" keys (as the startup values
+// are) and the Win.ini lines (as the System.ini lines are); `morvanta-cli autoruns` lists
+// these same rows.
 std::vector<ReportRow> BuildReportRows(app::Session& session, common::MessagePump& pump);
 
 // The table's columns, the kind's first.

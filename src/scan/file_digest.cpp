@@ -4,6 +4,8 @@
 #include <limits>
 #include <vector>
 
+#include <cryptopp/sha.h>
+
 #include "scan/md5.h"
 
 namespace morvanta::scan {
@@ -59,6 +61,46 @@ FileDigestResult FileDigest(platform::Files& files, const std::string& path) {
                               (reason.empty() ? std::string() : " (" + reason + ")")};
   }
   return {HexOf(md5), ""};
+}
+
+FileDigestResult FileSha256(platform::Files& files, const std::string& path) {
+  CryptoPP::SHA256 sha;
+  uint8_t digest[CryptoPP::SHA256::DIGESTSIZE];
+  auto hex = [&] {
+    static const char kHex[] = "0123456789abcdef";
+    sha.Final(digest);
+    std::string text;
+    for (uint8_t b : digest) {
+      text += kHex[b >> 4];
+      text += kHex[b & 0x0F];
+    }
+    return text;
+  };
+  if (auto view = files.MapReadOnly(path); view && view->Data()) {
+    sha.Update(view->Data(), static_cast<size_t>(view->Size()));
+    return {hex(), ""};
+  }
+  auto file = files.Open(path, platform::OpenMode::Read);
+  if (!file) {
+    std::string reason = files.LastErrorText();
+    return {std::nullopt, reason.empty() ? "the file cannot be opened" : std::move(reason)};
+  }
+  const uint64_t size = file->Size();
+  std::vector<uint8_t> buffer(1 << 16);
+  uint64_t done = 0;
+  while (done < size) {
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(buffer.size(), size - done));
+    const size_t got = file->Read(buffer.data(), want);
+    if (got == 0) break;
+    sha.Update(buffer.data(), got);
+    done += got;
+  }
+  if (done < size) {
+    std::string reason = files.LastErrorText();
+    return {std::nullopt, "the file could not be read to its end" +
+                              (reason.empty() ? std::string() : " (" + reason + ")")};
+  }
+  return {hex(), ""};
 }
 
 std::optional<std::string> ReadFileDigest(platform::Files& files, const std::string& path) {

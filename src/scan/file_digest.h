@@ -19,7 +19,7 @@ std::string DigestBytes(const uint8_t* data, size_t size);
 // A file's digest, or why it could not be read: a file that was not read has no digest,
 // least of all the empty file's.
 struct FileDigestResult {
-  std::optional<std::string> md5;
+  std::optional<std::string> md5;  // the digest (of FileSha256: the SHA-256)
   std::string reason;  // the system's words when there is no digest
 
   bool Read() const { return md5.has_value(); }
@@ -33,6 +33,11 @@ struct FileDigestResult {
 FileDigestResult FileDigest(platform::Files& files, const std::string& path);
 // The same where the reason does not matter.
 std::optional<std::string> ReadFileDigest(platform::Files& files, const std::string& path);
+
+// SHA-256 of the whole file as 64 lower-case hexadecimal characters, read as FileDigest
+// reads (mapped, or through a handle in pieces), at any size; nothing, with the reason,
+// when it cannot be read.
+FileDigestResult FileSha256(platform::Files& files, const std::string& path);
 
 // The file's size in bytes; 0 when it cannot be opened. Sizes above the largest 32-bit
 // signed integer are reported as that largest value.

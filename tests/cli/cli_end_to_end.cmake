@@ -51,6 +51,28 @@ file(MAKE_DIRECTORY "${WORK}")
 
 cli(0 --help)
 expect_in("${out}" "usage: morvanta-cli")
+# Each command's own help, however asked for: its part of the usage on the standard output.
+foreach(help --help -h /?)
+  foreach(command scan quarantine report autoruns update)
+    cli(0 ${command} ${help})
+    expect_in("${out}" "\n  ${command}")
+    string(FIND "${out}" "  --version" whole)
+    if(NOT whole EQUAL -1)
+      message(FATAL_ERROR "${command} ${help} shows the whole usage:\n${out}")
+    endif()
+  endforeach()
+  foreach(action list add restore remove)
+    cli(0 quarantine ${action} ${help})
+    expect_in("${out}" "\n  quarantine ${action}")
+  endforeach()
+endforeach()
+# A mistake is one line that names it and where the help is.
+cli(2 scan --frobnicate)
+if(NOT err STREQUAL "morvanta-cli: unknown option --frobnicate for scan; see morvanta-cli scan --help\n")
+  message(FATAL_ERROR "not the one line expected:\n${err}")
+endif()
+cli(2 report --database)
+expect_in("${err}" "option --database needs a FILE; see morvanta-cli report --help")
 cli(0 --version)
 expect_in("${out}" "morvanta-cli (Morvanta Pro) ${VERSION}")
 
@@ -196,7 +218,24 @@ expect_in("${out}" "${suspect}: added to quarantine")
 cli(1 quarantine add "${suspect}")
 expect_in("${out}" "already in quarantine")
 cli(0 quarantine list)
+expect_in("${out}" "source\tthreat\tadded\tmd5\tstored\n")
 expect_in("${out}" "${suspect}\tUnknown\t")
+# The same as JSON Lines, read by Python's json module.
+cli(0 quarantine list --json)
+file(WRITE "${WORK}/list.jsonl" "${out}")
+execute_process(COMMAND "${PYTHON}" -c [=[
+import json, sys
+path, suspect = sys.argv[1], sys.argv[2]
+objects = [json.loads(line) for line in open(path, encoding="utf-8")]
+entries = [o for o in objects if o["type"] == "entry"]
+mine = [o for o in entries if o["source"].lower() == suspect.lower()]
+assert len(mine) == 1, objects
+assert mine[0]["threat"] == "Unknown" and len(mine[0]["md5"]) == 32, mine
+assert objects[-1] == {"type": "summary", "entries": len(entries), "exit": 0}, objects[-1]
+]=] "${WORK}/list.jsonl" "${suspect}" RESULT_VARIABLE parsed ERROR_VARIABLE why)
+if(NOT parsed EQUAL 0)
+  message(FATAL_ERROR "quarantine list --json:\n${why}\n${out}")
+endif()
 file(REMOVE "${WORK}/suspect.exe")
 cli(0 quarantine restore "${suspect}")
 file(READ "${WORK}/suspect.exe" restored)
@@ -267,6 +306,9 @@ execute_process(COMMAND "${EMULATOR}" "${TOOL}" report "${minimalFile}" --no-inf
                 RESULT_VARIABLE minimalStatus OUTPUT_VARIABLE minimalOut ERROR_VARIABLE minimalErr)
 execute_process(COMMAND "${EMULATOR}" "${TOOL}" autoruns
                 RESULT_VARIABLE autorunsStatus OUTPUT_VARIABLE autoruns ERROR_VARIABLE autorunsErr)
+windows_path(jsonReportFile "${WORK}/json report.txt")
+execute_process(COMMAND "${EMULATOR}" "${TOOL}" report "${jsonReportFile}" --no-infected --json
+                RESULT_VARIABLE jsonReportStatus OUTPUT_VARIABLE jsonReport)
 execute_process(COMMAND "${EMULATOR}" reg delete "${run}" /v MorvantaCliReport /f
                 OUTPUT_QUIET ERROR_QUIET)
 if(NOT reportStatus EQUAL 0 OR NOT minimalStatus EQUAL 0 OR NOT autorunsStatus EQUAL 0)
@@ -309,10 +351,26 @@ foreach(absent "Running processes: (" "Startup files:" "Startup folder: (" "Serv
 endforeach()
 expect_in("${minimal}" "\n\n\n\nDetail report: (")
 expect_in("${minimal}" "\n\nKeyboard drivers: (")
-expect_in("${autoruns}" "kind,path,size,key,md5\n")
+expect_in("${autoruns}" "category,name,location,enabled,command,image,size,md5,sha256,company,description\n")
 string(TOLOWER "${autoruns}" lowerAutoruns)
-string(TOLOWER "RegStartup,${autostart},32,HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\,${autostartMd5}" autorunsLine)
+string(TOLOWER "RegStartup,MorvantaCliReport,HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run,yes,${autostart},${autostart},32,${autostartMd5}," autorunsLine)
 expect_in("${lowerAutoruns}" "${autorunsLine}")
+# The report's outcome as JSON Lines, read by Python's json module.
+file(WRITE "${WORK}/report.jsonl" "${jsonReport}")
+execute_process(COMMAND "${PYTHON}" -c [=[
+import json, sys
+path, report, status = sys.argv[1], sys.argv[2], int(sys.argv[3])
+objects = [json.loads(line) for line in open(path, encoding="utf-8")]
+assert objects == [{"type": "summary", "path": report, "written": True, "exit": 0}], objects
+assert status == 0, status
+]=] "${WORK}/report.jsonl" "${jsonReportFile}" "${jsonReportStatus}"
+  RESULT_VARIABLE parsed ERROR_VARIABLE why)
+if(NOT parsed EQUAL 0 OR NOT EXISTS "${WORK}/json report.txt")
+  message(FATAL_ERROR "report --json:\n${why}\n${jsonReport}")
+endif()
+# A report that cannot be written names its file and the system's reason.
+cli(2 report "Q:\\x\\y.txt" --no-infected)
+expect_in("${err}" "cannot write the report Q:\\x\\y.txt: ")
 expect_in("${autoruns}" "\nProc,")
 cli(2 report --frobnicate)
 cli(2 autoruns --frobnicate)

@@ -179,12 +179,17 @@ TEST_P(CliAutorunsOnMachine, KeysReadableButNotWritableAreListed) {
   std::ostringstream out, err;
   EXPECT_EQ(cli::Run(session, {"autoruns"}, out, err), kClean) << err.str();
   const std::string digest = scan::ReadFileDigest(p.files, program).value_or("<none>");
+  const std::string sha256 = scan::FileSha256(p.files, program).md5.value_or("<none>");
+  const std::string hashes = ",25," + digest + "," + sha256 + ",,\n";
   const std::string text = platform::FoldCase(out.str());
-  const std::string lm = "HKEY_LOCAL_MACHINE\\" + run + "\\";
-  EXPECT_NE(text.find(platform::FoldCase("\nRegStartup," + program + " /all,25," + lm + "," + digest + "\n")),
+  const std::string lm = "HKEY_LOCAL_MACHINE\\" + run;
+  EXPECT_NE(text.find(platform::FoldCase("\nRegStartup," + name + "," + lm + ",yes," + program +
+                                         " /all," + program + hashes)),
             std::string::npos)
       << out.str();
-  EXPECT_NE(text.find(platform::FoldCase("\nStartup," + program + ",25,," + digest + "\n")), std::string::npos)
+  EXPECT_NE(text.find(platform::FoldCase("\nStartup,mvautoruns.lnk," + startup + ",yes," + program +
+                                         "," + program + hashes)),
+            std::string::npos)
       << out.str();
 }
 

@@ -10,6 +10,8 @@
 #include "cli.h"
 #include "quarantine_command.h"
 #include "report_command.h"
+#include "runs/report_manager.h"
+#include "common/memory_views.h"
 #include "database/container.h"
 #include "morvanta_version.h"
 #include "platform/fake/fake_platform.h"
@@ -56,13 +58,103 @@ TEST_F(CliCommands, HelpAndUsage) {
   EXPECT_NE(out.str().find("printed on the standard error as \"PATH: ERROR\n      REASON\""),
             std::string::npos);
   EXPECT_NE(out.str().find("2 nothing found but something could not be examined"), std::string::npos);
-  EXPECT_EQ(Cli({}), kError);
-  EXPECT_EQ(Cli({"frobnicate"}), kError);
-  EXPECT_NE(err.str().find("unknown command frobnicate"), std::string::npos);
-  EXPECT_EQ(Cli({"scan", "--bogus"}), kError);
-  EXPECT_EQ(Cli({"scan", "--database"}), kError);  // the option lacks its file
-  EXPECT_EQ(Cli({"scan", "--drives", ",;"}), kError);
-  EXPECT_NE(err.str().find("--drives names no drive"), std::string::npos);
+  for (const char* help : {"-h", "/?", "help"}) {
+    const std::string whole = out.str();
+    EXPECT_EQ(Cli({help}), kClean) << help;
+    EXPECT_EQ(out.str(), whole) << help;
+  }
+}
+
+// Each command's own part of the usage, on the standard output, however help is asked for
+// and wherever among the command's arguments; nothing is run.
+TEST_F(CliCommands, HelpOfEachCommand) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<const char*> has;
+    std::vector<const char*> hasNot;
+  };
+  const Case cases[] = {
+      {{"scan", "--help"}, {"  scan [--database FILE]", "--show-skipped  prints"}, {"  quarantine"}},
+      {{"scan", "--fix", "-h"}, {"  scan [--database FILE]"}, {"  report"}},
+      {{"scan", "/?"}, {"  scan [--database FILE]", "Exit codes:"}, {"  update"}},
+      {{"quarantine", "--help"},
+       {"  quarantine list", "  quarantine add FILE", "  quarantine restore PATH [--overwrite]",
+        "  quarantine remove PATH"},
+       {"  scan"}},
+      {{"quarantine", "restore", "-h"}, {"  quarantine restore PATH [--overwrite]"},
+       {"  quarantine add", "  quarantine list"}},
+      {{"quarantine", "add", "/?"}, {"  quarantine add FILE"}, {"  quarantine restore"}},
+      {{"quarantine", "list", "--help"}, {"  quarantine list"}, {"  quarantine add"}},
+      {{"quarantine", "remove", "--help"}, {"  quarantine remove PATH"}, {"  quarantine add"}},
+      {{"report", "--help"}, {"  report [FILE] [--database FILE]", "--no-services"}, {"  autoruns"}},
+      {{"autoruns", "-h"}, {"  autoruns"}, {"  report ["}},
+      {{"update", "/?"}, {"  update", "maker's signature"}, {"  autoruns"}},
+      {{"help", "update"}, {"  update"}, {"  autoruns"}},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = ::testing::PrintToString(c.args);
+    EXPECT_EQ(Cli(c.args), kClean) << shown;
+    EXPECT_EQ(err.str(), "") << shown;
+    EXPECT_EQ(out.str().rfind("usage: morvanta-cli", 0), 0u) << shown;
+    for (const char* part : c.has) EXPECT_NE(out.str().find(part), std::string::npos) << shown << part;
+    for (const char* part : c.hasNot) EXPECT_EQ(out.str().find(part), std::string::npos) << shown << part;
+  }
+}
+
+// A mistake in the arguments is one line on the standard error that names it and where the
+// help is, never the whole usage; exit 2.
+TEST_F(CliCommands, ArgumentMistakesAreOneLine) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{}, "morvanta-cli: no command given; see morvanta-cli --help\n"},
+      {{"frobnicate"}, "morvanta-cli: unknown command frobnicate; see morvanta-cli --help\n"},
+      {{"frobnicate", "--help"}, "morvanta-cli: unknown command frobnicate; see morvanta-cli --help\n"},
+      {{"help", "frobnicate"}, "morvanta-cli: unknown command frobnicate; see morvanta-cli --help\n"},
+      {{"scan", "--frobnicate"},
+       "morvanta-cli: unknown option --frobnicate for scan; see morvanta-cli scan --help\n"},
+      {{"scan", "--database"},
+       "morvanta-cli: option --database needs a FILE; see morvanta-cli scan --help\n"},
+      {{"scan", "--drives"}, "morvanta-cli: option --drives needs a LIST; see morvanta-cli scan --help\n"},
+      {{"scan", "--drives", ",;"},
+       "morvanta-cli: --drives names no drive; see morvanta-cli scan --help\n"},
+      {{"report", "--bogus"},
+       "morvanta-cli: unknown option --bogus for report; see morvanta-cli report --help\n"},
+      {{"report", "--database"},
+       "morvanta-cli: option --database needs a FILE; see morvanta-cli report --help\n"},
+      {{"report", "a.txt", "b.txt"},
+       "morvanta-cli: unexpected argument b.txt for report; see morvanta-cli report --help\n"},
+      {{"autoruns", "x"},
+       "morvanta-cli: unexpected argument x for autoruns; see morvanta-cli autoruns --help\n"},
+      {{"update", "--now"},
+       "morvanta-cli: unknown option --now for update; see morvanta-cli update --help\n"},
+      {{"quarantine"},
+       "morvanta-cli: quarantine needs an action (list, add, restore or remove); see "
+       "morvanta-cli quarantine --help\n"},
+      {{"quarantine", "empty"},
+       "morvanta-cli: unknown quarantine action empty; see morvanta-cli quarantine --help\n"},
+      {{"quarantine", "list", "--all"},
+       "morvanta-cli: unknown option --all for quarantine list; see morvanta-cli quarantine "
+       "list --help\n"},
+      {{"quarantine", "add"},
+       "morvanta-cli: quarantine add needs a FILE; see morvanta-cli quarantine add --help\n"},
+      {{"quarantine", "remove", "C:\\a", "C:\\b"},
+       "morvanta-cli: unexpected argument C:\\b for quarantine remove; see morvanta-cli "
+       "quarantine remove --help\n"},
+      {{"quarantine", "add", "C:\\a", "--overwrite"},
+       "morvanta-cli: unknown option --overwrite for quarantine add; see morvanta-cli "
+       "quarantine add --help\n"},
+      {{"quarantine", "restore", "--overwrite"},
+       "morvanta-cli: quarantine restore needs a PATH; see morvanta-cli quarantine restore "
+       "--help\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Cli(c.args), kError) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(err.str(), c.line);
+    EXPECT_EQ(out.str(), "");
+  }
 }
 
 TEST_F(CliCommands, VersionIsTheRelease) {
@@ -334,19 +426,21 @@ class CliQuarantine : public CliCommands {
     return bytes ? std::string(bytes->begin(), bytes->end()) : "<none>";
   }
   const std::string bad = "C:\\Users\\Tech\\bad.exe";
+  const std::string listHeader = "source\tthreat\tadded\tmd5\tstored\n";
 };
 
 TEST_F(CliQuarantine, AddListRestoreRemove) {
   fake.files.PutFile(bad, "the suspect's bytes");
   EXPECT_EQ(Cli({"quarantine", "list"}), kClean);  // no index file yet: no entries
-  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(out.str(), listHeader);
   EXPECT_EQ(Cli({"quarantine", "add", bad}), kClean);
   EXPECT_EQ(out.str(), bad + ": added to quarantine\n");
   EXPECT_EQ(Cli({"quarantine", "add", "C:\\USERS\\tech\\BAD.exe"}), kFound);
   EXPECT_NE(out.str().find("already in quarantine"), std::string::npos);
 
   ASSERT_EQ(Cli({"quarantine", "list"}), kClean);
-  const std::string listed = out.str();
+  ASSERT_EQ(out.str().rfind(listHeader, 0), 0u) << out.str();
+  const std::string listed = out.str().substr(listHeader.size());
   EXPECT_EQ(listed.rfind(bad + "\tUnknown\t", 0), 0u) << listed;
   const std::string stored = listed.substr(listed.rfind('\t') + 1, listed.size() - listed.rfind('\t') - 2);
   EXPECT_EQ(stored, session.ProgramFile("Quarantine\\bad.exe"));
@@ -359,7 +453,7 @@ TEST_F(CliQuarantine, AddListRestoreRemove) {
   EXPECT_EQ(Text(bad), "the suspect's bytes");
   EXPECT_EQ(Text(stored), "<none>");
   EXPECT_EQ(Cli({"quarantine", "list"}), kClean);
-  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(out.str(), listHeader);
 
   EXPECT_EQ(Cli({"quarantine", "add", bad}), kClean);
   EXPECT_EQ(Cli({"quarantine", "remove", bad}), kClean);
@@ -367,7 +461,7 @@ TEST_F(CliQuarantine, AddListRestoreRemove) {
   EXPECT_EQ(Text(stored), "<none>");
   EXPECT_EQ(Text(bad), "the suspect's bytes");  // a removal leaves the original alone
   EXPECT_EQ(Cli({"quarantine", "list"}), kClean);
-  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(out.str(), listHeader);
 }
 
 // A restore leaves a different file at the path as it is (exit 1) unless --overwrite is
@@ -399,7 +493,7 @@ TEST_F(CliQuarantine, RestoreOverADifferentFileNeedsOverwrite) {
       EXPECT_EQ(out.str(), bad + ": restored\n");
     }
     EXPECT_EQ(Cli({"quarantine", "list"}), kClean);
-    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(out.str(), listHeader);
   }
 }
 
@@ -424,7 +518,7 @@ TEST_F(CliQuarantine, ADamagedCopyIsNotRestored) {
     EXPECT_EQ(Text(bad), *there ? there : "<none>");
     EXPECT_EQ(Text(stored).size(), 4000u);
     EXPECT_EQ(Cli({"quarantine", "list"}), kClean);
-    EXPECT_EQ(out.str().rfind(bad + "\t", 0), 0u);
+    EXPECT_EQ(out.str().rfind(listHeader + bad + "\t", 0), 0u);
   }
 }
 
@@ -465,13 +559,18 @@ TEST_F(CliQuarantine, FullPaths) {
       {"..\\..\\b.exe", "D:\\x\\y", "D:\\b.exe"},
       {"..\\b.exe", "D:\\", "D:\\b.exe"},  // no step above the root
       {"\\top\\b.exe", "D:\\x", "D:\\top\\b.exe"},
+      // Separators as the system writes them: one between names, two before a server.
+      {"C:\\a\\\\b.exe", "D:\\x", "C:\\a\\b.exe"},
+      {"C://a//b.exe", "D:\\x", "C:\\a\\b.exe"},
+      {"\\\\\\server\\\\share\\b.exe", "D:\\x", "\\\\server\\share\\b.exe"},
+      {"sub\\\\b.exe", "D:\\x\\", "D:\\x\\sub\\b.exe"},
   };
   for (const auto& c : cases) EXPECT_EQ(FullPath(c.given, c.current), c.full) << c.given;
 }
 
 TEST_F(CliQuarantine, ErrorsSayWhatWentWrong) {
   EXPECT_EQ(Cli({"quarantine"}), kError);
-  EXPECT_NE(err.str().find("usage: morvanta-cli quarantine"), std::string::npos);
+  EXPECT_NE(err.str().find("see morvanta-cli quarantine --help"), std::string::npos);
   EXPECT_EQ(Cli({"quarantine", "add"}), kError);
   EXPECT_EQ(Cli({"quarantine", "list", "extra"}), kError);
   EXPECT_EQ(Cli({"quarantine", "add", bad, "--overwrite"}), kError);  // a restore's alone
@@ -590,43 +689,229 @@ TEST_F(CliReport, ReportWritesTheFileWithTheSectionsChosen) {
   EXPECT_EQ(Cli({"report"}), kError);
   EXPECT_NE(err.str().find("cannot read the database"), std::string::npos);
   EXPECT_EQ(Cli({"report", "C:\\No such folder\\r.txt", "--no-infected"}), kError);
-  EXPECT_NE(err.str().find("Error writing log file!"), std::string::npos);
+  // The file and the system's reason.
+  EXPECT_EQ(err.str().rfind("morvanta-cli: cannot write the report C:\\No such folder\\r.txt: "
+                            "The system cannot find the path specified.\n", 0), 0u)
+      << err.str();
+}
+
+// The rows of a CSV text (RFC 4180: quoted fields, quotes doubled inside, line breaks kept).
+std::vector<std::vector<std::string>> CsvRows(const std::string& text) {
+  std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
+  bool quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        rows.back().back() += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        rows.back().back() += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      rows.back().emplace_back();
+    } else if (c == '\n') {
+      rows.emplace_back(1);
+    } else {
+      rows.back().back() += c;
+    }
+  }
+  if (rows.back() == std::vector<std::string>(1)) rows.pop_back();
+  return rows;
+}
+
+const std::vector<std::string> kAutorunsHeader = {"category", "name",   "location", "enabled",
+                                                  "command",  "image",  "size",     "md5",
+                                                  "sha256",   "company", "description"};
+
+// The row of the category and name; empty when there is none.
+std::vector<std::string> RowOf(const std::vector<std::vector<std::string>>& rows,
+                               const std::string& category, const std::string& name) {
+  for (const auto& row : rows)
+    if (row.size() >= 2 && row[0] == category && row[1] == name) return row;
+  return {};
 }
 
 TEST_F(CliReport, AutorunsPrintsTheRowsAsCsv) {
   EXPECT_EQ(Cli({"autoruns"}), kClean) << err.str();
-  std::vector<std::string> lines;
-  std::istringstream in(out.str());
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0], "kind,path,size,key,md5");
-  const std::string key = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\";
-  const struct {
-    std::string line;
-  } expected[] = {
-      {"Proc,C:\\Tools\\agent.exe,8,,"},
-      {"RegStartup,C:\\Tools\\agent.exe,8," + key + ","},
-      // A comma quotes the field; an empty file has the empty input's digest.
-      {"RegStartup,\"C:\\Tools\\a,b.exe\",0," + key + ",d41d8cd98f00b204e9800998ecf8427e"},
+  const auto rows = CsvRows(out.str());
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0], kAutorunsHeader);
+  for (const auto& row : rows) EXPECT_EQ(row.size(), kAutorunsHeader.size()) << row[0];
+  const std::string key = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  const std::string agentMd5 = "cd0518fd1dfad4fccf1a169d9228c3a5";
+  const std::string agentSha = "78bd15d7a030b10a3a7e234fd396d6e4c0eac2b75379633f19a92a2e87b70fc0";
+  const std::vector<std::string> expected[] = {
+      {"Proc", "agent.exe", "", "yes", "C:\\Tools\\agent.exe", "C:\\Tools\\agent.exe", "8",
+       agentMd5, agentSha, "", ""},
+      {"RegStartup", "agent", key, "yes", "C:\\Tools\\agent.exe", "c:\\tools\\agent.exe", "8",
+       agentMd5, agentSha, "", ""},
+      // A comma quotes the field; an empty file has the empty input's digests.
+      {"RegStartup", "with, comma", key, "yes", "C:\\Tools\\a,b.exe", "c:\\tools\\a,b.exe", "0",
+       "d41d8cd98f00b204e9800998ecf8427e",
+       "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855", "", ""},
   };
-  for (const auto& e : expected) {
-    const bool found = std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
-      return l.rfind(e.line, 0) == 0;
-    });
-    EXPECT_TRUE(found) << e.line << "\n" << out.str();
-  }
+  for (const auto& e : expected) EXPECT_EQ(RowOf(rows, e[0], e[1]), e) << out.str();
+  EXPECT_NE(out.str().find(",\"with, comma\","), std::string::npos);
   // Proc before RegStartup, as the table lists them.
-  auto at = [&](const std::string& prefix) {
-    return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
-  };
-  EXPECT_LT(at("Proc,"), at("RegStartup,"));
-  const std::string agentMd5 = lines[static_cast<size_t>(at("Proc,") - lines.begin())].substr(
-      std::string("Proc,C:\\Tools\\agent.exe,8,,").size());
-  EXPECT_EQ(agentMd5.size(), 32u);
+  EXPECT_EQ(rows[1][0], "Proc");
 
   EXPECT_EQ(Cli({"autoruns", "--bogus"}), kError);
   EXPECT_EQ(CsvField("plain"), "plain");
+  EXPECT_EQ(CsvField(""), "");
   EXPECT_EQ(CsvField("say \"hi\", twice"), "\"say \"\"hi\"\", twice\"");
+  EXPECT_EQ(CsvField("\"quoted\""), "\"\"\"quoted\"\"\"");
+  EXPECT_EQ(CsvField("a\r\nb"), "\"a\r\nb\"");
+  EXPECT_EQ(CsvField("cr\ralone"), "\"cr\ralone\"");
+}
+
+// Each kind of entry named and placed, set-aside entries listed as disabled, each file with
+// its digests and its maker where its version resource names one; the same rows as the
+// Report Manager's table.
+TEST_F(CliReport, AutorunsIdentifiesEveryEntryAndItsState) {
+  const std::string run = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  fake.files.PutFile("C:\\Tools\\off.exe", "MZ off");
+  fake.files.PutFile("C:\\Tools\\svc.exe", "MZ svc");
+  fake.files.PutFile("C:\\Tools\\ini.exe", "MZ ini");
+  fake.registry.CreateKey(platform::RegRoot::CurrentUser, run + "_Bak")
+      ->WriteValue("set aside", platform::RegValue::FromString("\"C:\\Tools\\off.exe\" /q"));
+  fake.registry.CreateKey(platform::RegRoot::CurrentUser,
+                          "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders")
+      ->WriteValue("Startup", platform::RegValue::FromString("C:\\Startup"));
+  fake.files.CreateDirectory("C:\\Startup");
+  fake.shell.CreateShortcut("C:\\Startup\\Agent.lnk", "C:\\Tools\\agent.exe");
+  fake.services.Create({"mvsvc", "Morvanta Test Service", "C:\\Tools\\svc.exe",
+                        platform::StartType::Automatic});
+  fake.services.Create({"mvoff", "Switched off", "C:\\Tools\\svc.exe", platform::StartType::Disabled});
+  fake.files.PutFile("C:\\windows\\system.ini", "[boot]\r\nload=c:\\tools\\ini.exe\r\n");
+  fake.files.PutFile("C:\\windows\\win.ini", "[windows]\r\n;run=c:\\tools\\ini.exe\r\n");
+  platform::fake::FakeVersionInfo maker;
+  maker.translations = {{0x0409, 1252}};
+  maker.strings["\\StringFileInfo\\040904E4\\CompanyName"] = "Morvanta Test, Inc.";
+  maker.strings["\\StringFileInfo\\040904E4\\FileDescription"] = "The \"agent\"";
+  fake.system.SetVersionInfo("C:\\Tools\\agent.exe", maker);
+
+  ASSERT_EQ(Cli({"autoruns"}), kClean) << err.str();
+  const auto rows = CsvRows(out.str());
+  const std::string svcMd5 = "57e6270739dc69b8bed7ba5e878401e2";
+  const std::string svcSha = "1e510bef8f5b7c3dfbab35f4853fb419b45f3bf548c4cfa8bfcbb26687962e0b";
+  const std::string iniMd5 = "77e253eda157469f51641b722e4bef09";
+  const std::string iniSha = "1b94cc8d1c4a48aebf4d0fd05cc7296d68be4efda1d5bd4dc422052797eac1c5";
+  const std::string services = "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\";
+  const std::vector<std::string> expected[] = {
+      {"RegStartup", "agent", "HKEY_CURRENT_USER\\" + run, "yes", "C:\\Tools\\agent.exe",
+       "c:\\tools\\agent.exe", "8", "cd0518fd1dfad4fccf1a169d9228c3a5",
+       "78bd15d7a030b10a3a7e234fd396d6e4c0eac2b75379633f19a92a2e87b70fc0", "Morvanta Test, Inc.",
+       "The \"agent\""},
+      {"RegDisabled", "set aside", "HKEY_CURRENT_USER\\" + run + "_Bak", "no",
+       "\"C:\\Tools\\off.exe\" /q", "c:\\tools\\off.exe", "6", "39653696fa16c09171e12abc4d7d5b91",
+       "ba8f5113ded8911c7097af06e912236a90bbeb5392c30e688ab3ce61f7807b1a", "", ""},
+      {"Startup", "Agent.lnk", "C:\\Startup", "yes", "C:\\Tools\\agent.exe",
+       "c:\\tools\\agent.exe", "8", "cd0518fd1dfad4fccf1a169d9228c3a5",
+       "78bd15d7a030b10a3a7e234fd396d6e4c0eac2b75379633f19a92a2e87b70fc0", "Morvanta Test, Inc.",
+       "The \"agent\""},
+      {"Service", "mvsvc", services + "mvsvc", "yes", "C:\\Tools\\svc.exe", "c:\\tools\\svc.exe",
+       "6", svcMd5, svcSha, "", ""},
+      {"Service", "mvoff", services + "mvoff", "no", "C:\\Tools\\svc.exe", "c:\\tools\\svc.exe",
+       "6", svcMd5, svcSha, "", ""},
+      {"System.ini", "load", "C:\\windows\\system.ini", "yes", "c:\\tools\\ini.exe",
+       "c:\\tools\\ini.exe", "6", iniMd5, iniSha, "", ""},
+      {"Win.ini", "run", "C:\\windows\\win.ini", "no", "c:\\tools\\ini.exe", "c:\\tools\\ini.exe",
+       "6", iniMd5, iniSha, "", ""},
+  };
+  for (const auto& e : expected) {
+    auto row = RowOf(rows, e[0], e[1]);
+    ASSERT_EQ(row.size(), e.size()) << e[0] << " " << e[1] << "\n" << out.str();
+    for (size_t column : {5u}) {  // the image as resolved: its case is the system's
+      EXPECT_TRUE(platform::EqualsNoCase(row[column], e[column])) << row[column];
+      row[column] = e[column];
+    }
+    EXPECT_EQ(row, e);
+  }
+
+  // The same entries as the Report Manager's rows, in its order.
+  common::NoMessages pump;
+  const auto table = runs::BuildReportRows(session, pump);
+  ASSERT_EQ(rows.size(), table.size() + 1);
+  for (size_t i = 0; i < table.size(); ++i) {
+    EXPECT_EQ(rows[i + 1][0], table[i].kind) << i;
+    EXPECT_EQ(rows[i + 1][1], table[i].name) << i;
+    EXPECT_EQ(rows[i + 1][4], table[i].command) << i;
+  }
+}
+
+// The lines of a text.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// --json: one object a line, each with its type first, the summary with the exit code last;
+// an error also goes to the standard error as it would without --json.
+TEST_F(CliReport, JsonLinesOfEachCommand) {
+  EXPECT_EQ(Cli({"autoruns", "--json"}), kClean) << err.str();
+  auto lines = Lines(out.str());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0],
+            "{\"type\":\"entry\",\"category\":\"Proc\",\"name\":\"agent.exe\",\"location\":\"\","
+            "\"enabled\":true,\"command\":\"C:\\\\Tools\\\\agent.exe\",\"image\":\"C:\\\\Tools\\\\"
+            "agent.exe\",\"size\":8,\"md5\":\"cd0518fd1dfad4fccf1a169d9228c3a5\",\"sha256\":"
+            "\"78bd15d7a030b10a3a7e234fd396d6e4c0eac2b75379633f19a92a2e87b70fc0\",\"company\":null,"
+            "\"description\":null}");
+  EXPECT_EQ(lines.back(), "{\"type\":\"summary\",\"entries\":" + std::to_string(lines.size() - 1) +
+                              ",\"exit\":0}");
+
+  const std::string report = "C:\\Reports\\pc7.txt";
+  fake.files.CreateDirectory("C:\\Reports");
+  EXPECT_EQ(Cli({"report", report, "--no-infected", "--json"}), kClean) << err.str();
+  EXPECT_EQ(out.str(), "{\"type\":\"summary\",\"path\":\"C:\\\\Reports\\\\pc7.txt\",\"written\":true,"
+                       "\"exit\":0}\n");
+  EXPECT_TRUE(fake.files.FileExists(report));
+  EXPECT_EQ(Cli({"report", "C:\\No such folder\\r.txt", "--no-infected", "--json"}), kError);
+  EXPECT_EQ(out.str(),
+            "{\"type\":\"error\",\"message\":\"cannot write the report C:\\\\No such folder\\\\r.txt: "
+            "The system cannot find the path specified.\"}\n"
+            "{\"type\":\"summary\",\"path\":\"C:\\\\No such folder\\\\r.txt\",\"written\":false,"
+            "\"exit\":2}\n");
+  EXPECT_EQ(err.str(), "morvanta-cli: cannot write the report C:\\No such folder\\r.txt: The "
+                       "system cannot find the path specified.\n");
+
+  EXPECT_EQ(Cli({"quarantine", "list", "--json"}), kClean) << err.str();
+  EXPECT_EQ(out.str(), "{\"type\":\"summary\",\"entries\":0,\"exit\":0}\n");
+  ASSERT_EQ(Cli({"quarantine", "add", "C:\\Tools\\agent.exe"}), kClean) << err.str();
+  EXPECT_EQ(Cli({"quarantine", "list", "--json"}), kClean) << err.str();
+  lines = Lines(out.str());
+  ASSERT_EQ(lines.size(), 2u) << out.str();
+  EXPECT_EQ(lines[0].rfind("{\"type\":\"entry\",\"source\":\"C:\\\\Tools\\\\agent.exe\",\"threat\":"
+                           "\"Unknown\",\"added\":\"", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find("\",\"md5\":\"cd0518fd1dfad4fccf1a169d9228c3a5\",\"stored\":" +
+                          JsonString(session.ProgramFile("Quarantine\\agent.exe")) + "}"),
+            std::string::npos)
+      << lines[0];
+  EXPECT_EQ(lines[1], "{\"type\":\"summary\",\"entries\":1,\"exit\":0}");
+
+  // No update server answers on this machine: the failure as an error, the outcome failed.
+  EXPECT_EQ(Cli({"update", "--json"}), kError);
+  lines = Lines(out.str());
+  ASSERT_GE(lines.size(), 2u) << out.str();
+  EXPECT_EQ(lines[0].rfind("{\"type\":\"error\",\"message\":\"update failed: ", 0), 0u) << lines[0];
+  EXPECT_EQ(lines.back(), "{\"type\":\"summary\",\"outcome\":\"failed\",\"database\":null,"
+                          "\"whole\":false,\"pieces\":0,\"program\":null,\"exit\":2}");
+  EXPECT_NE(err.str().find("morvanta-cli: update failed: "), std::string::npos);
+
+  // --json belongs to these commands alone.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"quarantine", "add", "C:\\Tools\\agent.exe", "--json"},
+        {"quarantine", "remove", "--json"}}) {
+    EXPECT_EQ(Cli(args), kError);
+    EXPECT_NE(err.str().find("unknown option --json"), std::string::npos) << err.str();
+  }
 }
 
 // The forms Windows writes are sized and hashed by the file they name, and a value's line
@@ -648,20 +933,29 @@ TEST_F(CliReport, AutorunsSizesWhatTheValuesNameAndKeepsTheirBytes) {
 
   EXPECT_EQ(Cli({"autoruns"}), kClean) << err.str();
   const std::string text = out.str();
-  const std::string lm = "HKEY_LOCAL_MACHINE\\" + run + "\\";
-  EXPECT_NE(text.find("\nRegStartup,%SystemRoot%\\system32\\notepad.exe,11," + lm + ","), std::string::npos)
-      << text;
-  EXPECT_NE(text.find("\nRegStartup,%ProgramFiles%\\My App\\x.exe -x,9," + lm + ","), std::string::npos)
-      << text;
-  // Both digests are there: 32 characters after the key.
-  for (const char* data : {"notepad.exe,11,", "x.exe -x,9,"}) {
-    const size_t at = text.find(data);
-    ASSERT_NE(at, std::string::npos) << data;
-    const size_t end = text.find('\n', at);
-    const std::string line = text.substr(at, end - at);
-    EXPECT_EQ(line.size() - (line.rfind(',') + 1), 32u) << line;
+  const auto rows = CsvRows(text);
+  const std::string lm = "HKEY_LOCAL_MACHINE\\" + run;
+  const struct {
+    const char* name;
+    std::string command, size, md5, sha256;
+  } cases[] = {
+      {"pad", "%SystemRoot%\\system32\\notepad.exe", "11", "8f8a61485b6ec650c29de701035f60eb",
+       "5664d7763a63a27e87878e2035e09c618ade99402093581ef2bb925977a52309"},
+      {"app", "%ProgramFiles%\\My App\\x.exe -x", "9", "163073c19af773820f6ad150050aad11",
+       "b510eb3b5e2880ee36fc269e72faeb39c4044fcdce31db902486e1988423d797"},
+      // Names no file: no image, size 0, no digests.
+      {"forged", forged, "0", "", ""},
+  };
+  for (const auto& c : cases) {
+    const auto row = RowOf(rows, "RegStartup", c.name);
+    ASSERT_EQ(row.size(), kAutorunsHeader.size()) << c.name << "\n" << text;
+    EXPECT_EQ(row[2], lm);
+    EXPECT_EQ(row[4], c.command);
+    EXPECT_EQ(row[6], c.size) << c.name;
+    EXPECT_EQ(row[7], c.md5) << c.name;
+    EXPECT_EQ(row[8], c.sha256) << c.name;
   }
-  EXPECT_NE(text.find("\nRegStartup,\"" + forged + "\",0," + lm + ",\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(",\"" + forged + "\","), std::string::npos) << text;
   EXPECT_EQ(text.find("\r\r\n"), std::string::npos);
 }
 

@@ -63,7 +63,8 @@ for _ in $(seq 200); do
   cli autoruns
   listed=0
   for folder in Toolsmith Tools Apps; do
-    grep -qiF "Proc,$(windows "$work/$folder/t1.exe")," <<<"$out" && listed=$((listed + 1))
+    # A running program's row: "Proc", its file name, no location, enabled, its path.
+    grep -qiF "Proc,t1.exe,,yes,$(windows "$work/$folder/t1.exe")," <<<"$out" && listed=$((listed + 1))
     alive "$folder" || fail "$folder\\t1.exe did not stay running"
   done
   [ "$listed" = 3 ] && break

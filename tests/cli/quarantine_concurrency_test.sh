@@ -52,8 +52,10 @@ done
 [ "$failures" = 0 ] || fail "$failures of the eight adds failed"
 
 echo "-- every file listed once, with a copy of its own"
-list=$(run "$cli" quarantine list | tr -d '\r')
-echo "$list"
+listed=$(run "$cli" quarantine list | tr -d '\r')
+echo "$listed"
+[ "$(head -n1 <<<"$listed")" = $'source\tthreat\tadded\tmd5\tstored' ] || fail "no header line"
+list=$(tail -n +2 <<<"$listed")
 [ "$(grep -c . <<<"$list")" = 8 ] || fail "the list has $(grep -c . <<<"$list") entries, not 8"
 for name in "${names[@]}"; do
   path=$(windows_path "$work/files/$name")
@@ -70,6 +72,6 @@ for name in "${names[@]}"; do
   run "$cli" quarantine restore "$(windows_path "$file")" > /dev/null || fail "the restore of $name failed"
   cmp "$file" "$file.expected" || fail "$name came back other than it was"
 done
-[ -z "$(run "$cli" quarantine list | tr -d '\r')" ] || fail "entries are left after every restore"
+[ -z "$(run "$cli" quarantine list | tr -d '\r' | tail -n +2)" ] || fail "entries are left after every restore"
 [ -z "$(ls -A "$work/program/Quarantine")" ] || fail "copies are left: $(ls -A "$work/program/Quarantine")"
 echo "all eight stored and restored"

@@ -144,7 +144,8 @@ for _ in $(seq 200); do
   grep -qiF 'C:\tools\свчост.exe' <<<"$out" && break
   kill -0 "$sleeper" 2>/dev/null || fail "свчост.exe did not stay running"
 done
-grep -qiF 'Proc,C:\tools\свчост.exe' <<<"$out" || fail "the running program is not listed: $out"
+grep -qiF 'Proc,свчост.exe,,yes,C:\tools\свчост.exe,' <<<"$out" ||
+  fail "the running program is not listed: $out"
 cli report 'C:\data\report.txt'
 report=$(tr -d '\r' <"$drive_c/data/report.txt")
 md5=$(md5sum "$drive_c/tools/свчост.exe" | cut -d' ' -f1)

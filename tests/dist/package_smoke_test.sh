@@ -129,7 +129,7 @@ out=$(run "$cli" quarantine restore 'C:\ProgramData\Smoke\suspect.exe' | tr -d '
   fail "quarantine restore exited $?"
 echo "$out"
 [ "$(cat "$suspect" 2>/dev/null)" = "the suspect file's own bytes" ] || fail "the restored file differs"
-out=$(run "$cli" quarantine list | tr -d '\r') || fail "quarantine list exited $?"
+out=$(run "$cli" quarantine list | tr -d '\r' | tail -n +2) || fail "quarantine list exited $?"
 [ -z "$out" ] || fail "the quarantine still lists: $out"
 rm -rf "$drive_c/ProgramData/Smoke"
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "contract_test.h"
 #include "platform/text.h"
@@ -213,6 +214,23 @@ TEST(StartupProgramsFake, NonTextValuesAreLeftOutAndMissingPlacesAddNothing) {
   EXPECT_EQ(all[0].code, "HKLM_S_B");
   EXPECT_FALSE(all[0].enabled);
   EXPECT_TRUE(LoadAllFromDirs(m.Get()).empty());  // no Shell Folders values
+}
+
+// A Startup folder recorded with its last backslash (a drive's root) gives paths with one.
+TEST(StartupProgramsFake, AFolderEndingInABackslashTakesNoSecond) {
+  for (const char* folder : {"D:\\", "C:\\Start\\", "C:\\Start"}) {
+    platform::fake::FakePlatform m;
+    m.files.AddDrive("D:");
+    auto key = m.registry.CreateKey(
+        RegRoot::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders");
+    key->WriteValue("Startup", RegValue::FromString(folder));
+    const std::string expected = std::string(folder) + (folder[std::strlen(folder) - 1] == '\\' ? "" : "\\") + "a.bat";
+    m.files.PutFile(expected, "@echo off");
+    auto entries = LoadFromDir(m.Get(), "CU");
+    ASSERT_EQ(entries.size(), 1u) << folder;
+    EXPECT_EQ(entries[0].fullPath, expected);
+    EXPECT_EQ(entries[0].target, expected);
+  }
 }
 
 TEST(StartupProgramsFake, AMoveThatCannotWriteKeepsTheValueWhereItWas) {

@@ -450,7 +450,8 @@ bool Win32Machine::RegisterService(const platform::fake::NewService& service) {
   const ServiceHandle manager(::OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CREATE_SERVICE));
   if (!manager) return false;
   const ServiceHandle created(::CreateServiceW(
-      manager.Get(), Wide(service.keyName).c_str(), Wide(service.displayName).c_str(),
+      manager.Get(), Wide(service.keyName).c_str(),
+      service.displayName.empty() ? nullptr : Wide(service.displayName).c_str(),
       SERVICE_QUERY_STATUS, SERVICE_WIN32_OWN_PROCESS, static_cast<DWORD>(service.startType),
       SERVICE_ERROR_NORMAL, Wide(service.binaryPath).c_str(), nullptr, nullptr, nullptr, nullptr,
       nullptr));

@@ -124,6 +124,27 @@ TEST_P(ServicesContract, ShortBufferListsFewerServices) {
   for (const auto& e : *few) EXPECT_FALSE(e.keyName.empty());
 }
 
+// A service made without a display name is listed under its key name, and the services
+// listed after it are listed too.
+TEST_P(ServicesContract, AServiceWithoutADisplayNameIsListedByItsKeyName) {
+  auto p = P();
+  ScopedService bare(M(), {"MorvantaTestBare", "", M().HelperPath("test_service.exe"),
+                                  StartType::Manual});
+  ScopedService named(M(), {"MorvantaTestNamed", "Morvanta Named",
+                                   M().HelperPath("test_service.exe"), StartType::Manual});
+  ASSERT_TRUE(bare.Created());
+  ASSERT_TRUE(named.Created());
+  auto listed = p.services.List(kListBuffer);
+  ASSERT_TRUE(listed);
+  auto displayOf = [&](const std::string& key) {
+    for (const auto& e : *listed)
+      if (e.keyName == key) return e.displayName;
+    return std::string("<not listed>");
+  };
+  EXPECT_EQ(displayOf("MorvantaTestBare"), "MorvantaTestBare");
+  EXPECT_EQ(displayOf("MorvantaTestNamed"), "Morvanta Named");
+}
+
 // A service whose program lies in a folder named outside ASCII runs from there; one whose
 // program lies beyond MAX_PATH is registered as it is, but the manager cannot start it. The
 // manager takes key and display names without regard to the case of ASCII letters only.

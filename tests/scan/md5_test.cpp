@@ -1,6 +1,6 @@
 // The MD5 behind every file digest: known answers at the padding's edges, agreement with
 // Crypto++'s MD5 at every length around the block size and at every alignment, pieces of any
-// size, and the low-32-bit rule for files of 4 GiB and more.
+// size, and the low-32-bit rule for files of 4 GiB and more; the SHA-256 of whole files.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +10,7 @@
 
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
 #include <cryptopp/md5.h>
+#include <cryptopp/sha.h>
 
 #include "platform/fake/fake_files.h"
 #include "scan/file_digest.h"
@@ -118,6 +119,42 @@ TEST(Md5, FilesOfFourGibibytesAndMoreFeedTheLow32BitsOfTheirSize) {
   EXPECT_EQ(ReadFileDigest(files, "C:\\huge.bin"), std::string(kEmptyDigest));
   files.claimed = 3;
   EXPECT_EQ(ReadFileDigest(files, "C:\\small.bin"), "900150983cd24fb0d6963f7d28e17f72");
+}
+
+// SHA-256 of whole files, beside the MD5: FIPS 180-2's known answers, the empty file (read
+// through a handle, as an empty file cannot be mapped), a file read in many pieces, and a
+// file that cannot be read, which has no digest but the system's reason.
+TEST(FileSha256, KnownAnswersAndFilesThatCannotBeRead) {
+  platform::fake::FakeFiles files;
+  files.PutFile("C:\\abc.txt", "abc");
+  files.PutFile("C:\\empty.txt", "");
+  files.PutFile("C:\\two blocks.txt", "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq");
+  const auto big = RandomBytes(300000, 7);
+  files.PutFile("C:\\big.bin", std::string(big.begin(), big.end()));
+  const struct {
+    const char* path;
+    const char* sha256;
+  } cases[] = {
+      {"C:\\abc.txt", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"C:\\empty.txt", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"C:\\two blocks.txt", "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+  };
+  for (const auto& c : cases) {
+    const FileDigestResult result = FileSha256(files, c.path);
+    EXPECT_EQ(result.md5.value_or("<none>"), c.sha256) << c.path;
+    EXPECT_EQ(result.reason, "") << c.path;
+  }
+  uint8_t digest[CryptoPP::SHA256::DIGESTSIZE];
+  CryptoPP::SHA256().CalculateDigest(digest, big.data(), big.size());
+  EXPECT_EQ(FileSha256(files, "C:\\big.bin").md5, Hex(digest, sizeof digest));
+
+  const FileDigestResult missing = FileSha256(files, "C:\\missing.exe");
+  EXPECT_FALSE(missing.Read());
+  EXPECT_EQ(missing.reason, "The system cannot find the file specified.");
+  files.DenyAccess("C:\\abc.txt");
+  const FileDigestResult denied = FileSha256(files, "C:\\abc.txt");
+  EXPECT_FALSE(denied.Read());
+  EXPECT_EQ(denied.reason, "Access is denied.");
 }
 
 }  // namespace

@@ -43,6 +43,21 @@ publish(3)
 run(0 "${cli}" update)
 expect_in("${out}" "Upd 0003")
 expect_in("${out}" "(1 update piece)")
+# The same as JSON Lines for a script, read by Python's json module: up to date now.
+execute_process(COMMAND "${EMULATOR}" "${cli}" update --json ${run_guard}
+                RESULT_VARIABLE status OUTPUT_VARIABLE json ERROR_VARIABLE stderr)
+file(WRITE "${WORK}/update.jsonl" "${json}")
+execute_process(COMMAND python3 -c [=[
+import json, sys
+objects = [json.loads(line) for line in open(sys.argv[1], encoding="utf-8")]
+assert objects == [{"type": "summary", "outcome": "up-to-date",
+                    "database": "Thursday, 10.12.2026, Upd 0003", "whole": False, "pieces": 0,
+                    "program": None, "exit": 0}], objects
+assert sys.argv[2] == "0", sys.argv[2]
+]=] "${WORK}/update.jsonl" "${status}" RESULT_VARIABLE parsed ERROR_VARIABLE why)
+if(NOT parsed EQUAL 0)
+  message(FATAL_ERROR "update --json:\n${why}\n${json}${stderr}")
+endif()
 
 # A piece whose bytes were changed after signing is refused, files.dat stays.
 publish(4)

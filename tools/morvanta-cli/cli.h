@@ -4,11 +4,13 @@
 // remains, 2 an error.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/session.h"
+#include "json_lines.h"
 
 namespace morvanta::cli {
 
@@ -20,10 +22,21 @@ constexpr int kError = 2;
 int Run(app::Session& session, const std::vector<std::string>& args, std::ostream& out,
         std::ostream& err);
 
-extern const char kUsage[];
+// The whole usage text, every command with its options.
+std::string Usage();
+// One command's part of it ("scan", "quarantine", "quarantine add"), with the exit codes;
+// empty for a command there is none of.
+std::string CommandUsage(const std::string& command);
 
 // After a task that changes the machine did not get done: when this process runs without
 // administrator rights, says on `err` that this may be why and how to get them.
 void ExplainMissingRights(app::Session& session, std::ostream& err);
+
+// A command's run with --json: `body` writes its rows to `out` as JSON Lines, its errors to
+// the stream it is given, and fills the summary. Each error line then goes to `err` as it
+// is and to `out` as {"type":"error","message":...}; the summary, with the exit code as
+// "exit", comes last. Returns `body`'s exit code.
+int RunWithJson(std::ostream& out, std::ostream& err,
+                const std::function<int(std::ostream& errors, JsonObject& summary)>& body);
 
 }  // namespace morvanta::cli

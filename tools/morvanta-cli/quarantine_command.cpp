@@ -1,13 +1,11 @@
 #include "quarantine_command.h"
 
 #include "cli.h"
+#include "options.h"
 #include "platform/text.h"
 #include "runs/quarantine_manager.h"
 
 namespace morvanta::cli {
-
-const char kQuarantineUsage[] =
-    "usage: morvanta-cli quarantine list | add FILE | restore PATH [--overwrite] | remove PATH\n";
 
 namespace {
 
@@ -29,14 +27,33 @@ bool TakeIndex(Context& c) {
   return false;
 }
 
-// One line per entry, tab-separated: where the file came from, the threat's name, when it
-// was stored, its MD5, the stored copy.
+// One line per entry after the header, tab-separated: where the file came from, the
+// threat's name, when it was stored, its MD5, the stored copy.
 int List(Context& c) {
   if (!TakeIndex(c)) return kError;
+  c.out << "source\tthreat\tadded\tmd5\tstored\n";
   for (const auto& e : c.store.Index())
     c.out << e.SourcePath << '\t' << e.TaskName << '\t' << e.AddedAt << '\t' << e.FileMd5
           << '\t' << e.StoredPath << '\n';
   return kClean;
+}
+
+// The same as JSON Lines: an "entry" object per stored file, then the summary.
+int ListAsJson(Context& c) {
+  return RunWithJson(c.out, c.err, [&](std::ostream& errors, JsonObject& summary) {
+    Context quiet{c.session, c.store, c.out, errors};
+    if (!TakeIndex(quiet)) return kError;
+    for (const auto& e : c.store.Index())
+      c.out << JsonObject("entry")
+                   .Field("source", e.SourcePath)
+                   .Field("threat", e.TaskName)
+                   .Field("added", e.AddedAt)
+                   .Field("md5", e.FileMd5.empty() ? std::nullopt : std::optional(e.FileMd5))
+                   .Field("stored", e.StoredPath)
+                   .Line();
+    summary.Field("entries", c.store.Index().size());
+    return kClean;
+  });
 }
 
 int Add(Context& c, const std::string& path) {
@@ -130,9 +147,13 @@ int Remove(Context& c, const std::string& path) {
 }  // namespace
 
 std::string FullPath(const std::string& given, const std::string& currentFolder) {
-  std::string path = given;
-  for (char& ch : path)
+  // One backslash between names, as the system writes a path; a share keeps its two.
+  std::string path;
+  for (char ch : given) {
     if (ch == '/') ch = '\\';
+    if (ch == '\\' && path.size() >= 2 && path.back() == '\\') continue;
+    path += ch;
+  }
   const bool drive = path.size() >= 3 && path[1] == ':' && path[2] == '\\';
   const bool share = platform::StartsWith(path, "\\\\");
   if (drive || share) return path;
@@ -159,25 +180,39 @@ int QuarantineCommand(app::Session& session, const std::vector<std::string>& arg
                       std::ostream& out, std::ostream& err) {
   Context c{session, session.Quarantine(), out, err};
   const std::string action = args.size() > 1 ? args[1] : "";
-  // The operands after the action; "--overwrite" belongs to a restore alone.
-  std::vector<std::string> operands;
-  bool overwrite = false;
-  for (size_t i = 2; i < args.size(); ++i) {
-    if (args[i] == "--overwrite" && action == "restore" && !overwrite)
-      overwrite = true;
+  if (action != "list" && action != "add" && action != "restore" && action != "remove") {
+    if (action.empty())
+      err << "morvanta-cli: quarantine needs an action (list, add, restore or remove)";
     else
-      operands.push_back(args[i]);
+      err << "morvanta-cli: unknown quarantine action " << action;
+    err << "; see morvanta-cli quarantine --help\n";
+    return kError;
   }
-  if (action == "list" && args.size() == 2) return List(c);
-  if ((action == "add" || action == "restore" || action == "remove") && operands.size() == 1 &&
-      !platform::StartsWith(operands[0], "--")) {
-    const std::string path = FullPath(operands[0], session.Platform().files.CurrentDirectory());
-    if (action == "add") return Add(c, path);
-    if (action == "restore") return Restore(c, path, overwrite);
-    return Remove(c, path);
+  const std::string command = "quarantine " + action;
+  OptionReader r(args, 2, command, err);
+  std::string operand;
+  bool overwrite = false, json = false;
+  while (r.Next()) {
+    if (action == "list" && r.Flag("--json"))
+      json = true;
+    else if (action == "restore" && r.Flag("--overwrite"))
+      overwrite = overwrite ? r.Mistake("option --overwrite given twice") : true;
+    else if (action != "list")
+      r.Operand(operand);
+    else
+      r.Unknown();
   }
-  err << kQuarantineUsage;
-  return kError;
+  if (r.Failed()) return kError;
+  if (action == "list") return json ? ListAsJson(c) : List(c);
+  if (operand.empty()) {
+    err << "morvanta-cli: " << command << " needs a " << (action == "add" ? "FILE" : "PATH")
+        << "; see morvanta-cli " << command << " --help\n";
+    return kError;
+  }
+  const std::string path = FullPath(operand, session.Platform().files.CurrentDirectory());
+  if (action == "add") return Add(c, path);
+  if (action == "restore") return Restore(c, path, overwrite);
+  return Remove(c, path);
 }
 
 }  // namespace morvanta::cli

@@ -11,8 +11,6 @@
 
 namespace morvanta::cli {
 
-extern const char kQuarantineUsage[];
-
 // `args` from the command's name on.
 int QuarantineCommand(app::Session& session, const std::vector<std::string>& args,
                       std::ostream& out, std::ostream& err);

@@ -10,9 +10,6 @@
 
 namespace morvanta::cli {
 
-extern const char kReportUsage[];
-extern const char kAutorunsUsage[];
-
 // `args` from the command's name on.
 int ReportCommand(app::Session& session, const std::vector<std::string>& args, std::ostream& out,
                   std::ostream& err);

@@ -8,6 +8,7 @@
 #include "common/memory_views.h"
 #include "database/container.h"
 #include "database/threat_database.h"
+#include "options.h"
 #include "remedy/process_ending.h"
 #include "runs/fix.h"
 #include "runs/full_drive_scan.h"
@@ -15,10 +16,6 @@
 #include "runs/recorded_page.h"
 
 namespace morvanta::cli {
-
-const char kScanUsage[] =
-    "usage: morvanta-cli scan [--database FILE] [--full] [--drives LIST] [--kill] [--fix] "
-    "[--findings-only] [--show-skipped]\n";
 
 namespace {
 
@@ -74,32 +71,29 @@ std::string DriveList(const std::string& given) {
 
 bool ParseScanOptions(const std::vector<std::string>& args, ScanOptions& options,
                       std::ostream& err) {
-  for (size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--database" && i + 1 < args.size()) {
-      options.database = args[++i];
-    } else if (args[i] == "--drives" && i + 1 < args.size()) {
-      options.drives = DriveList(args[++i]);
+  OptionReader r(args, 1, "scan", err);
+  std::string drives;
+  while (r.Next()) {
+    if (r.Value("--database", "FILE", options.database)) {
+    } else if (r.Value("--drives", "LIST", drives)) {
+      options.drives = DriveList(drives);
       options.full = true;
-      if (options.drives.empty()) {
-        err << "morvanta-cli: --drives names no drive\n" << kScanUsage;
-        return false;
-      }
-    } else if (args[i] == "--full") {
+      if (options.drives.empty() && !r.Failed()) r.Mistake("--drives names no drive");
+    } else if (r.Flag("--full")) {
       options.full = true;
-    } else if (args[i] == "--kill") {
+    } else if (r.Flag("--kill")) {
       options.kill = true;
-    } else if (args[i] == "--fix") {
+    } else if (r.Flag("--fix")) {
       options.fix = true;
-    } else if (args[i] == "--findings-only") {
+    } else if (r.Flag("--findings-only")) {
       options.findingsOnly = true;
-    } else if (args[i] == "--show-skipped") {
+    } else if (r.Flag("--show-skipped")) {
       options.showSkipped = true;
     } else {
-      err << "morvanta-cli: unknown option " << args[i] << "\n" << kScanUsage;
-      return false;
+      r.Unknown();
     }
   }
-  return true;
+  return !r.Failed();
 }
 
 // Loads the database the program would, and refuses one that is no database at all (the

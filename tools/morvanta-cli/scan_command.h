@@ -10,8 +10,6 @@
 
 namespace morvanta::cli {
 
-extern const char kScanUsage[];
-
 // `args` from the command's name on.
 int ScanCommand(app::Session& session, const std::vector<std::string>& args, std::ostream& out,
                 std::ostream& err);

@@ -10,8 +10,6 @@
 
 namespace morvanta::cli {
 
-extern const char kUpdateUsage[];
-
 // `args` from the command's name on.
 int UpdateCommand(app::Session& session, const std::vector<std::string>& args, std::ostream& out,
                   std::ostream& err);

@@ -87,27 +87,21 @@ bool IsEngineCommand(const std::string& command) {
   return false;
 }
 
-const char* EngineUsage() {
-  return "       morvanta-sig parse LINE\n"
-         "       morvanta-sig expand TEMPLATE\n"
-         "       morvanta-sig resolve COMMANDLINE\n"
-         "       morvanta-sig match PATTERNPATH\n"
-         "       morvanta-sig range PATTERNPATH\n"
-         "       morvanta-sig digest FILE...\n";
-}
-
 int RunEngineCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                      platform::Platform* machine) {
   if (args.empty() || !IsEngineCommand(args[0])) {
-    err << "usage:\n" << EngineUsage();
+    err << "morvanta-sig: unknown command " << (args.empty() ? "" : args[0])
+        << "; see morvanta-sig --help\n";
     return kUsage;
   }
   const std::string& command = args[0];
+  auto wrongUsage = [&] {
+    err << "morvanta-sig: wrong arguments for " << command << "; see morvanta-sig " << command
+        << " --help\n";
+    return kUsage;
+  };
   if (command == "digest") {
-    if (args.size() < 2) {
-      err << "usage:\n" << EngineUsage();
-      return kUsage;
-    }
+    if (args.size() < 2) return wrongUsage();
     int status = kGood;
     for (size_t i = 1; i < args.size(); ++i) {
       const std::optional<std::string> digest =
@@ -121,10 +115,7 @@ int RunEngineCommand(const std::vector<std::string>& args, std::ostream& out, st
     }
     return status;
   }
-  if (args.size() != 2) {
-    err << "usage:\n" << EngineUsage();
-    return kUsage;
-  }
+  if (args.size() != 2) return wrongUsage();
   const std::string& operand = args[1];
   if (command == "parse") return Parse(operand, out, machine);
   if (command == "range") {

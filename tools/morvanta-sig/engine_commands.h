@@ -27,7 +27,4 @@ bool IsEngineCommand(const std::string& command);
 int RunEngineCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                      platform::Platform* machine);
 
-// The usage lines of the engine's commands, for the tool's usage text.
-const char* EngineUsage();
-
 }  // namespace morvanta::tools

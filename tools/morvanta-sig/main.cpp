@@ -17,8 +17,10 @@
 //   morvanta-sig --version               the release version of the build
 //
 // Exit status: 0 good, 1 problems found, 2 unusable input or wrong usage.
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <system_error>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -51,20 +53,71 @@ constexpr int kGood = 0;
 constexpr int kProblems = 1;
 constexpr int kUnusable = 2;
 
-constexpr char kUsage[] =
-    "usage: morvanta-sig pack IN.txt OUT.dat\n"
-    "       morvanta-sig unpack IN OUT.txt\n"
-    "       morvanta-sig piece IN.txt OUT.dat\n"
-    "       morvanta-sig date FILE\n"
-    "       morvanta-sig lint FILE\n"
-    "       morvanta-sig lang-pack TEMPLATE.txt OUT.vlng\n"
-    "       morvanta-sig lang-unpack IN.vlng OUT.txt\n"
-    "       morvanta-sig lang-template OUT.txt\n"
-    "       morvanta-sig keygen KEYFILE\n"
-    "       morvanta-sig publish --database FILES.txt --site DIR --key KEYFILE\n"
-    "                            [--program FILE.exe [--program-version X.Y.Z]]\n"
-    "                            [--log-upload] [--lowest N]\n"
-    "       morvanta-sig --version\n";
+// Each command's usage line and what it does, as "--help" and "COMMAND --help" show them.
+struct CommandHelp {
+  const char* command;
+  const char* text;
+};
+
+const CommandHelp kCommandHelp[] = {
+    {"pack", "  pack IN.txt OUT.dat\n      plain text -> bzip2 -> scrambled (\"files.dat\")\n"},
+    {"unpack", "  unpack IN OUT.txt\n      either container form -> plain text\n"},
+    {"piece", "  piece IN.txt OUT.dat\n      plain text -> scrambled, uncompressed update piece\n"},
+    {"date", "  date FILE\n      prints the date line of a database in any form\n"},
+    {"lint", "  lint FILE\n      checks a database in any form; exit 1 when it finds problems\n"},
+    {"lang-pack",
+     "  lang-pack TEMPLATE.txt OUT.vlng\n      a plain language text -> scrambled language file\n"},
+    {"lang-unpack",
+     "  lang-unpack IN.vlng OUT.txt\n      a language file -> plain text for translators\n"},
+    {"lang-template", "  lang-template OUT.txt\n      the template of the built-in English texts\n"},
+    {"keygen", "  keygen KEYFILE\n      a new update signing key pair (KEYFILE, KEYFILE.pub)\n"},
+    {"publish",
+     "  publish --database FILES.txt --site DIR --key KEYFILE [--program FILE.exe\n"
+     "          [--program-version X.Y.Z]] [--log-upload] [--lowest N]\n"
+     "      writes the signed update site under DIR, ready for any static web server:\n"
+     "      --database FILES.txt  the database to publish (plain text or either container)\n"
+     "      --site DIR            the site's folder; the pieces already there stay\n"
+     "      --key KEYFILE         the private signing key (from keygen)\n"
+     "      --program FILE.exe    a program release the site serves too\n"
+     "      --program-version X.Y.Z  its version (read from its version resource when not\n"
+     "                            given)\n"
+     "      --log-upload          the list asks the programs for their scan logs\n"
+     "      --lowest N            the lowest local counter the pieces serve (worked out\n"
+     "                            from the pieces when not given)\n"},
+    {"parse", "  parse LINE\n      an entry line's fields (templates; expanded on a real machine)\n"},
+    {"expand", "  expand TEMPLATE\n      a path template with its folder tokens replaced\n"},
+    {"resolve", "  resolve COMMANDLINE\n      the existing file a command line names\n"},
+    {"match",
+     "  match PATTERNPATH\n      the matches of a name pattern (running programs as the list)\n"},
+    {"range", "  range PATTERNPATH\n      the names a range makes, one per line\n"},
+    {"digest", "  digest FILE...\n      MD5 of each file, as the database writes it\n"},
+    {"--version", "  --version\n      the release version of the build\n"},
+};
+
+constexpr char kExitCodes[] =
+    "Exit codes: 0 good, 1 problems found (or nothing found), 2 unusable input or wrong "
+    "usage.\n";
+
+bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h" || arg == "/?"; }
+
+const CommandHelp* HelpOf(const std::string& command) {
+  for (const CommandHelp& help : kCommandHelp)
+    if (command == help.command) return &help;
+  return nullptr;
+}
+
+std::string Usage() {
+  std::string text = "usage: morvanta-sig COMMAND [ARGUMENTS]\n\nCommands:\n";
+  for (const CommandHelp& help : kCommandHelp) text += help.text;
+  return text + "\n" + kExitCodes;
+}
+
+// The system's words for why the last file operation failed (as the C library keeps them),
+// after a colon; empty when it gave none.
+std::string Reason() {
+  const int code = errno;
+  return code ? ": " + std::generic_category().message(code) : std::string();
+}
 
 std::optional<std::vector<uint8_t>> ReadFile(const std::string& path) {
   std::error_code error;
@@ -72,33 +125,37 @@ std::optional<std::vector<uint8_t>> ReadFile(const std::string& path) {
     std::cerr << path << ": is a folder, not a file\n";
     return std::nullopt;
   }
+  errno = 0;
   std::ifstream in(morvanta::tools::FilePath(path), std::ios::binary | std::ios::ate);
   if (!in) {
-    std::cerr << path << ": cannot open file\n";
+    std::cerr << path << ": cannot open file" << Reason() << "\n";
     return std::nullopt;
   }
   const std::streamoff size = in.tellg();
   if (size < 0 || static_cast<uint64_t>(size) > db::kMaxDecodedSize) {
-    std::cerr << path << ": cannot read file\n";
+    std::cerr << path << ": cannot read file: "
+              << (size < 0 ? "its size cannot be had" : "larger than a database can be") << "\n";
     return std::nullopt;
   }
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
   in.seekg(0);
+  errno = 0;
   in.read(reinterpret_cast<char*>(bytes.data()), size);
   if (!in || in.gcount() != size) {
-    std::cerr << path << ": cannot read file\n";
+    std::cerr << path << ": cannot read file" << Reason() << "\n";
     return std::nullopt;
   }
   return bytes;
 }
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  errno = 0;
   std::ofstream out(morvanta::tools::FilePath(path), std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) {
-    std::cerr << path << ": cannot write file\n";
+    std::cerr << path << ": cannot write file" << Reason() << "\n";
     return false;
   }
   return true;
@@ -260,6 +317,24 @@ std::optional<morvanta::tools::PublishRequest> ReadPublishOptions(
 
 int Run(const std::vector<std::string>& args) {
   const std::string command = args.empty() ? "" : args[0];
+  if (command.empty()) {
+    std::cerr << "morvanta-sig: no command given; see morvanta-sig --help\n";
+    return kUnusable;
+  }
+  if (IsHelp(command) || command == "help") {
+    std::cout << Usage();
+    return kGood;
+  }
+  const CommandHelp* help = HelpOf(command);
+  if (!help) {
+    std::cerr << "morvanta-sig: unknown command " << command << "; see morvanta-sig --help\n";
+    return kUnusable;
+  }
+  for (size_t i = 1; i < args.size(); ++i)
+    if (IsHelp(args[i])) {
+      std::cout << "usage: morvanta-sig COMMAND [ARGUMENTS]\n\n" << help->text << "\n" << kExitCodes;
+      return kGood;
+    }
   if (command == "--version" && args.size() == 1) {
     std::cout << "morvanta-sig (" MORVANTA_PRODUCT_NAME ") " MORVANTA_VERSION "\n";
     return kGood;
@@ -282,7 +357,8 @@ int Run(const std::vector<std::string>& args) {
       return morvanta::tools::PublishSite(*request, std::cout, std::cerr);
     }
   }
-  std::cerr << kUsage << morvanta::tools::EngineUsage();
+  std::cerr << "morvanta-sig: wrong arguments for " << command << "; see morvanta-sig " << command
+            << " --help\n";
   return kUnusable;
 }
 

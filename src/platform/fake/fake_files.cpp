@@ -258,7 +258,9 @@ void FakeFiles::AddDrive(const std::string& letterColon) {
 void FakeFiles::MakeFolders(const std::string& path) {
   std::string full = FullPath(path);
   if (Find(full)) return;
-  MakeFolders(ParentOf(full));
+  const std::string parent = ParentOf(full);
+  if (parent == full) return;  // the root of a drive the machine does not have
+  MakeFolders(parent);
   CreateDirectory(full);
 }
 
@@ -344,6 +346,8 @@ Listing FakeFiles::ListFolder(const std::string& pattern) {
   if (prefix.back() != '\\') prefix += '\\';
   for (auto it = nodes_.lower_bound(prefix);
        it != nodes_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+    // Neither the root itself (whose key is the prefix) nor what lies deeper.
+    if (it->first.size() == prefix.size()) continue;
     if (it->first.find('\\', prefix.size()) != std::string::npos) continue;
     const Node& n = Shown(it->second);
     std::string name = NameOf(it->second->path);
