@@ -49,9 +49,12 @@ class CliCommands : public ::testing::Test {
 
 TEST_F(CliCommands, HelpAndUsage) {
   EXPECT_EQ(Cli({"--help"}), kClean);
-  EXPECT_NE(out.str().find("scan [--database FILE] [--full] [--drives LIST] [--kill] [--fix] "
-                           "[--findings-only]\n       [--show-skipped]"),
+  EXPECT_NE(out.str().find("scan [PATH...] [--database FILE] [--full] [--drives LIST] [--kill] [--fix]\n"
+                           "       [--quarantine] [--findings-only] [--show-skipped] [--log FILE] [--quiet]\n"),
             std::string::npos);
+  for (const char* option : {"--quarantine  stores each file found", "--log FILE appends what the screen shows",
+                             "--quiet    shows no progress line", "With PATHs it scans those files and folders"})
+    EXPECT_NE(out.str().find(option), std::string::npos) << option;
   EXPECT_NE(out.str().find("It ends no process unless asked (--kill, or --fix for what it removes)"),
             std::string::npos);
   EXPECT_NE(out.str().find("--kill     ends the processes running each file found"), std::string::npos);

@@ -424,9 +424,11 @@ std::unique_ptr<LogFile> OpenLog(app::Session& session, const std::string& given
 // The line in front of each run in the log: when, which program, which database.
 std::string LogHeader(app::Session& session, bool databaseRead) {
   auto& system = session.Platform().system;
+  std::string dateLine = databaseRead ? session.Database().DatabaseDate(session.Catalog()) : "not read";
+  while (!dateLine.empty() && dateLine.back() == ' ') dateLine.pop_back();
   return "=== " + system.ShortDateText() + " " + system.LongTimeText() +
          "  morvanta-cli " MORVANTA_VERSION "  Database: " +
-         (databaseRead ? session.Database().DatabaseDate(session.Catalog()) : std::string("not read")) +
+         dateLine +
          " ===\n";
 }
 

@@ -48,7 +48,8 @@ std::string ProgressText(uint64_t count, const std::string& what, const std::str
                          size_t width) {
   const std::string head = std::to_string(count) + " " + what + "  ";
   const size_t room = width > Characters(head) ? width - Characters(head) : 0;
-  const std::string shown = ShownPath(folder);
+  std::string shown = ShownPath(folder);
+  while (shown.size() > 3 && shown.back() == '\\') shown.pop_back();
   if (Characters(shown) <= room) return head + shown;
   // The drive and first folder, then as much of the end as fits: where the walk is.
   constexpr char kCut[] = "...";
