@@ -146,7 +146,8 @@ class QuickScan {
       ++result_.entriesRead;
       try {
         scan::DatabaseEntry entry = scan::ParseEntryLine(folders_, line->text, reader.BaseFolder());
-        if (o_.progress) o_.progress->Update(result_.entriesRead, entry.Folder);
+        if (o_.progress)
+          o_.progress->Update(result_.entriesRead, platform::FolderPart(scan::DerivedPath(entry)));
         ScanEntry(std::move(entry), line->noProcessSubstitution);
       } catch (const std::exception&) {
         // A line the engine cannot take yields nothing; the scan goes on.
