@@ -1,13 +1,11 @@
 #include "runs/path_scan.h"
 
-#include <deque>
 #include <exception>
 #include <optional>
 #include <unordered_map>
 
 #include "platform/text.h"
 #include "runs/quick_scan.h"
-#include "scan/digest_pipeline.h"
 #include "scan/entry_reader.h"
 #include "scan/file_digest.h"
 #include "scan/walker.h"
@@ -21,17 +19,15 @@ using common::Msg;
 // microseconds, a pass through the messages tens of them.
 constexpr size_t kEntriesPerServe = 256;
 
+// Files are read in pieces of this size: large enough that the system calls per piece do
+// not count beside the digest, small enough to stay in the processor's cache.
+constexpr size_t kReadPiece = 1 << 20;
+
 // One folder being walked: its listing and the next entry to take up.
 struct Level {
   std::string folder;  // with its backslash
   std::vector<platform::DirEntry> entries;
   size_t next = 0;
-};
-
-// A file read and waiting for its digest, and the threat the database names at its path.
-struct Pending {
-  std::string path;
-  std::string named;
 };
 
 // A name in a file entry that the quick scan reads as a pattern, not as one file.
@@ -78,7 +74,6 @@ class PathScan {
       done.push_back(root);
       ScanRoot(root);
     }
-    TakeDigests(true);
     result_.aborted = scan_.Abort.IsSet();
     if (!scan_.NotExamined.empty())
       v_.log.AddLine(time_ + ": " + NotExaminedCount(scan_.NotExamined.size()));
@@ -201,46 +196,29 @@ class PathScan {
     return IsDriveRoot(folder) ? folder : WithoutTrailingBackslash(folder);
   }
 
-  // Read now, hashed meanwhile: the digest is taken up in turn (Finish) while the next
-  // files are read.
   void CheckFile(const std::string& path) {
     ++result_.filesExamined;
     Progress(folder_.empty() ? platform::FolderPart(path) : PlainFolder(folder_));
-    Pending pending{path, {}};
+    const std::string* named = nullptr;
     if (!byPath_.empty()) {
       const auto at = byPath_.find(platform::FoldCase(path));
-      if (at != byPath_.end()) pending.named = at->second;
+      if (at != byPath_.end()) named = &at->second;
     }
-    std::optional<std::string> failure;
+    scan::FileDigestResult digest;
     try {
-      failure = digests_.Add(pending_.size() + taken_, path);
+      digest = scan::StreamFileDigest(p_.files, path, buffer_);
     } catch (const std::exception& e) {
-      failure = e.what();
+      digest = {std::nullopt, e.what()};
     }
-    if (failure) NotExamined(path, *failure, false);
-    pending_.push_back(std::move(pending));
-    TakeDigests(false);
-  }
-
-  // The digests done, in the order the files were read; with `all`, every one.
-  void TakeDigests(bool all) {
-    for (scan::DigestPipeline::Digested& done : digests_.Take(all)) {
-      Pending file = std::move(pending_.front());
-      pending_.pop_front();
-      ++taken_;
-      Finish(file, done.digest);
-    }
-  }
-
-  void Finish(const Pending& file, const scan::FileDigestResult& digest) {
     // Found by where it lies, a file is flagged all the same; not read, it has no digest.
-    if (!file.named.empty()) {
-      Flag(file.path, file.named, digest.md5.value_or(""), false);
+    if (!digest.Read()) NotExamined(path, digest.reason, false);
+    if (named) {
+      Flag(path, *named, digest.md5.value_or(""), false);
       return;
     }
     if (!digest.Read() || byDigest_.empty()) return;
     const auto listed = byDigest_.find(platform::FoldCase(*digest.md5));
-    if (listed != byDigest_.end()) Flag(file.path, listed->second, *digest.md5, true);
+    if (listed != byDigest_.end()) Flag(path, listed->second, *digest.md5, true);
   }
 
   void Flag(const std::string& path, const std::string& threatName, const std::string& md5,
@@ -278,9 +256,7 @@ class PathScan {
   std::string time_;
   // Folded digest and folded path to the threat's name.
   std::unordered_map<std::string, std::string> byDigest_, byPath_;
-  scan::DigestPipeline digests_{p_.files};
-  std::deque<Pending> pending_;
-  uint64_t taken_ = 0;
+  std::vector<uint8_t> buffer_ = std::vector<uint8_t>(kReadPiece);
   // Reused for every entry, so a listed file costs no allocation of its own.
   std::string path_, folder_;
   size_t sinceServed_ = 0;

@@ -8,7 +8,9 @@
 
 namespace morvanta::scan {
 
-std::string HexDigest(Md5& md5) {
+namespace {
+
+std::string HexOf(Md5& md5) {
   static const char kHex[] = "0123456789abcdef";
   std::string text(2 * Md5::kDigestSize, '0');
   size_t at = 0;
@@ -19,10 +21,12 @@ std::string HexDigest(Md5& md5) {
   return text;
 }
 
+}  // namespace
+
 std::string DigestBytes(const uint8_t* data, size_t size) {
   Md5 md5;
   md5.Update(data, size);
-  return HexDigest(md5);
+  return HexOf(md5);
 }
 
 FileDigestResult FileDigest(platform::Files& files, const std::string& path) {
@@ -60,7 +64,7 @@ FileDigestResult StreamFileDigest(platform::Files& files, const std::string& pat
     return {std::nullopt, "the file could not be read to its end" +
                               (reason.empty() ? std::string() : " (" + reason + ")")};
   }
-  return {HexDigest(md5), ""};
+  return {HexOf(md5), ""};
 }
 
 std::optional<std::string> ReadFileDigest(platform::Files& files, const std::string& path) {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "scan/md5.h"
 
 namespace morvanta::scan {
 
@@ -17,8 +16,6 @@ inline constexpr char kEmptyDigest[] = "d41d8cd98f00b204e9800998ecf8427e";
 
 // MD5 (RFC 1321) of the bytes as 32 lower-case hexadecimal characters.
 std::string DigestBytes(const uint8_t* data, size_t size);
-// The same of what `md5` was fed; it is not to be fed again.
-std::string HexDigest(Md5& md5);
 
 // A file's digest, or why it could not be read: a file that was not read has no digest,
 // least of all the empty file's.

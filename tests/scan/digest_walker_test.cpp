@@ -10,7 +10,6 @@
 #include "common/message_catalog.h"
 #include "platform/text.h"
 #include "scan/alerts.h"
-#include "scan/digest_pipeline.h"
 #include "scan/file_digest.h"
 #include "scan/scan_log.h"
 #include "scan/walker.h"
@@ -96,52 +95,6 @@ TEST(FileDigest, AFileThatCannotBeMappedIsReadThroughAHandle) {
   EXPECT_EQ(ReadFileDigest(files, "C:\\abc.txt"), "900150983cd24fb0d6963f7d28e17f72");
   EXPECT_EQ(ReadFileDigest(files, "C:\\big.bin"),
             DigestBytes(reinterpret_cast<const uint8_t*>(big.data()), big.size()));
-}
-
-// The pipeline gives each file's digest as FileDigest does, in the order the files were
-// added, whatever their sizes (none, in one piece, in many, more than its pieces at once),
-// and a file it could not read without one, at once with the system's reason.
-TEST(FileDigest, ThePipelineGivesEachFilesDigestInTheOrderAdded) {
-  testing::FakeMachine machine;
-  auto& files = machine.Fake().files;
-  std::vector<std::string> contents = {"", "abc", std::string(256 << 10, 'x'),
-                                       std::string((5 << 20) + 7, 'y')};
-  for (int i = 0; i < 40; ++i) contents.push_back("small file " + std::to_string(i));
-  for (size_t i = 0; i < contents.size(); ++i) files.PutFile("C:\\f\\" + std::to_string(i), contents[i]);
-  files.PutFile("C:\\f\\held", "held");
-  auto held = files.OpenExclusive("C:\\f\\held");
-  DigestPipeline pipeline(files);
-  std::vector<DigestPipeline::Digested> done;
-  const auto take = [&](bool all) {
-    for (auto& d : pipeline.Take(all)) done.push_back(std::move(d));
-  };
-  for (size_t i = 0; i < contents.size(); ++i) {
-    EXPECT_EQ(pipeline.Add(i, "C:\\f\\" + std::to_string(i)), std::nullopt) << i;
-    if (i == 2) {
-      const auto why = pipeline.Add(1000, "C:\\f\\held");
-      ASSERT_TRUE(why);
-      EXPECT_EQ(*why, "The process cannot access the file because it is being used by another process.");
-      EXPECT_EQ(pipeline.Add(1001, "C:\\f\\missing"), "The system cannot find the file specified.");
-    }
-    take(false);
-  }
-  take(true);
-  ASSERT_EQ(done.size(), contents.size() + 2);
-  size_t at = 0;
-  for (size_t i = 0; i < contents.size(); ++i, ++at) {
-    if (i == 3) {
-      for (const uint64_t id : {1000u, 1001u}) {
-        EXPECT_EQ(done[at].id, id);
-        EXPECT_FALSE(done[at].digest.Read());
-        EXPECT_FALSE(done[at].digest.reason.empty());
-        ++at;
-      }
-    }
-    EXPECT_EQ(done[at].id, i);
-    EXPECT_EQ(done[at].digest.md5, ReadFileDigest(files, "C:\\f\\" + std::to_string(i))) << i;
-  }
-  EXPECT_EQ(done[0].digest.md5, kEmptyDigest);
-  EXPECT_TRUE(pipeline.Take(true).empty());
 }
 
 TEST(ScanLogList, SortedWithoutDuplicatesAtMostSixteenFoundByName) {
