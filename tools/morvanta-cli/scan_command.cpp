@@ -37,12 +37,14 @@ using common::PromptKind;
 // standard error, its notices nowhere (the summary says it all).
 class OptionPrompts : public common::Prompts {
  public:
-  OptionPrompts(bool fullScan, std::ostream& err) : fullScan_(fullScan), err_(err) {}
+  OptionPrompts(bool fullScan, std::ostream& err, ProgressLine* progress = nullptr)
+      : fullScan_(fullScan), err_(err), progress_(progress) {}
   bool Ask(const common::Prompt& question) override {
     return question.entry == Msg::YouHave && fullScan_;  // the offer of the full scan
   }
   void Tell(const common::Prompt& notice) override {
     if (notice.kind != PromptKind::Error && notice.kind != PromptKind::UrgentError) return;
+    if (progress_) progress_->Clear();  // the error on a line of its own
     std::string text = notice.text;
     for (char& c : text)
       if (c == '\r' || c == '\n') c = ' ';
@@ -52,6 +54,7 @@ class OptionPrompts : public common::Prompts {
  private:
   bool fullScan_;
   std::ostream& err_;
+  ProgressLine* progress_;
 };
 
 struct ScanOptions {
@@ -176,7 +179,7 @@ class ScanRun {
  public:
   ScanRun(app::Session& session, const ScanOptions& options, std::ostream& out, std::ostream& err,
           ProgressLine& progress)
-      : s_(session), o_(options), out_(out), err_(err), prompts_(options.full, err),
+      : s_(session), o_(options), out_(out), err_(err), prompts_(options.full, err, &progress),
         progress_(progress) {}
 
   int Run() {
