@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -132,7 +133,8 @@ TEST_P(CliScanOnMachine, AStartupValueTheFixCannotDeleteRemainsAndIsTold) {
 // `scan PATH` over a tree of the real file system: the EICAR test file found by its digest
 // as the shipped database names it, a file named by its path in other letter case, an
 // ignored folder and a folder link neither read nor entered, a file another program holds
-// told on the standard error; each --log run appended after a header of its own.
+// and a folder this user may not list (where one can be made) told on the standard error;
+// each --log run appended after a header of its own.
 TEST_P(CliScanOnMachine, APathScanReadsEveryFileOfATreeButWhatItMustLeave) {
   auto p = P();
   const std::string eicar = "X5O!P%@AP[4\\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*";
@@ -150,6 +152,11 @@ TEST_P(CliScanOnMachine, APathScanReadsEveryFileOfATreeButWhatItMustLeave) {
   auto held = p.files.OpenExclusive(tree + "\\held.bin");
   ASSERT_TRUE(held);
   const bool linked = M().MakeFolderLink(tree + "\\link", M().ScratchPath("outside"));
+  ASSERT_TRUE(p.files.CreateDirectory(tree + "\\shut"));
+  ASSERT_TRUE(p.files.WriteAll(tree + "\\shut\\eicar.com", eicar));
+  std::string why;
+  const bool shut = M().DenyAccess(tree + "\\shut", why);
+  if (!shut) std::cout << "[ note     ] no folder without access here: " << why << "\n";
   ASSERT_TRUE(p.files.WriteAll(M().ScratchPath("RegBase.rgk"), "0\r\n"));
   ASSERT_TRUE(p.files.WriteAll(M().ScratchPath("FileIgnoreL.fil"),
                                remedy::FormatFileIgnoreList({remedy::TFileIgnoreList::Folder(tree + "\\IGNORED")})));
@@ -167,14 +174,16 @@ TEST_P(CliScanOnMachine, APathScanReadsEveryFileOfATreeButWhatItMustLeave) {
     const std::string text = platform::FoldCase(out.str());
     for (const std::string& line : {tree + "\\docs\\eicar.com: EICAR-Test-File FOUND\n",
                                     tree + "\\Named\\Worm.exe: Worm.Named FOUND\n",
-                                    tree + "\\ignored: SKIPPED\n", std::string("Files examined: 4\n")})
+                                    tree + "\\ignored: SKIPPED\n",
+                                    std::string(shut ? "Files examined: 4\n" : "Files examined: 5\n")})
       EXPECT_NE(text.find(platform::FoldCase(line)), std::string::npos) << line << "\n" << out.str();
-    EXPECT_NE(out.str().find("Files found: 2\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find(shut ? "Files found: 2\n" : "Files found: 3\n"), std::string::npos) << out.str();
     EXPECT_EQ(out.str().find("outside"), std::string::npos) << out.str();
     EXPECT_EQ(out.str().find("Folder links not entered: 1\n") != std::string::npos, linked) << out.str();
     const std::string errors = err.str();
     EXPECT_EQ(errors.rfind(tree + "\\held.bin: ERROR ", 0), 0u) << errors;
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), shut ? 2 : 1) << errors;
+    EXPECT_EQ(errors.find(tree + "\\shut: ERROR ") != std::string::npos, shut) << errors;
   }
   const std::string logged = p.files.ReadText(log).value_or("");
   EXPECT_EQ(logged.rfind("=== ", 0), 0u) << logged;

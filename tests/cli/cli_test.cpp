@@ -338,7 +338,7 @@ TEST_F(CliCommands, AMissingOrDamagedDatabaseIsAnError) {
 
 // `scan PATH...` over a folder tree: a file the database knows by its digest, one it names
 // by its path (in other letter case), an ignored folder, a folder link, a file another
-// program holds, and a path that is not there.
+// program holds, a folder this user may not list, and a path that is not there.
 TEST_F(CliCommands, ScanPathsChecksEveryFileBelowThemAndTellsWhatItCouldNotRead) {
   fake.files.AddDrive("D:");
   const std::string eicar = "X5O!P%@AP[4\\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*";
@@ -352,6 +352,8 @@ TEST_F(CliCommands, ScanPathsChecksEveryFileBelowThemAndTellsWhatItCouldNotRead)
   fake.files.PutFile("D:\\Stick\\held.bin", "held by its program");
   auto held = fake.files.OpenExclusive("D:\\Stick\\held.bin");
   ASSERT_TRUE(held);
+  fake.files.PutFile("D:\\Stick\\shut\\eicar.com", eicar);
+  fake.files.DenyAccess("D:\\Stick\\shut");
   fake.files.PutFile(session.ProgramFile("FileIgnoreL.fil"),
                      remedy::FormatFileIgnoreList({remedy::TFileIgnoreList::Folder("D:\\Stick\\Tools")}));
   PutDatabase(session.ProgramFile("files.dat"), "/" + DigestOf(eicar) + "/[EICAR-Test-File]::\r\n"
@@ -370,7 +372,7 @@ TEST_F(CliCommands, ScanPathsChecksEveryFileBelowThemAndTellsWhatItCouldNotRead)
        "D:\\Stick\\docs\\eicar.com: EICAR-Test-File FOUND\n"
        "D:\\Stick\\docs\\renamed.txt: EICAR-Test-File FOUND\n"
        "D:\\Stick\\run\\Named.EXE: Worm.Named FOUND\n",
-       "D:\\Stick\\held.bin: ERROR " + inUse + "\n"},
+       "D:\\Stick\\held.bin: ERROR " + inUse + "\nD:\\Stick\\shut: ERROR Access is denied.\n"},
       {"files, and the ignored folder shown", {"scan", "D:\\Stick\\clean.txt", "D:\\Stick\\tools", "--show-skipped"},
        kClean, "D:\\Stick\\tools: SKIPPED\n", ""},
       {"the same folder twice", {"scan", "D:\\Stick\\docs", "D:\\STICK\\docs\\eicar.com", "--findings-only"},
@@ -400,7 +402,7 @@ TEST_F(CliCommands, ScanPathsChecksEveryFileBelowThemAndTellsWhatItCouldNotRead)
             "Files found: 3\n"
             "Files examined: 5\n"
             "Folder links not entered: 1\n"
-            "Not examined: 1\n"
+            "Not examined: 2\n"
             "Skipped (ignore list): 1\n");
   // Relative paths are taken from the current folder, "." and ".." too.
   fake.files.SetCurrentDirectory("D:\\Stick\\run");
