@@ -1,6 +1,10 @@
 #include "runs/path_scan.h"
 
+#include <condition_variable>
+#include <deque>
 #include <exception>
+#include <mutex>
+#include <thread>
 #include <optional>
 #include <unordered_map>
 
@@ -30,6 +34,24 @@ struct Level {
   size_t next = 0;
 };
 
+// A file to digest, in the order met, or a place not examined met between two files: what
+// the scan takes up in turn, so that its output keeps the walk's order whoever reads.
+struct Pending {
+  std::string path;
+  std::string named;  // the threat the database names at the file's path
+  bool file = true;
+  std::string reason;  // a place not examined: why
+  bool folder = false;
+  std::optional<scan::FileDigestResult> digest;  // once read
+};
+
+// Files read at once: reading a file is mostly waiting for the system (a round trip to
+// the Wine server for each open, query and close), which another reader overlaps. The
+// readers take files in turn; the scan takes their digests up in the order met.
+constexpr unsigned kReaders = 2;
+// Files met but not yet taken up, at most: the walk runs no further ahead.
+constexpr size_t kAhead = 64;
+
 // A name in a file entry that the quick scan reads as a pattern, not as one file.
 bool IsNamePattern(const std::string& name) {
   return name.find_first_of("<>?*&") != std::string::npos;
@@ -54,7 +76,20 @@ bool IsDriveRoot(const std::string& path) {
 class PathScan {
  public:
   PathScan(app::Session& session, PathScanViews views)
-      : s_(session), v_(views), p_(session.Platform()), scan_(session.Scan()) {}
+      : s_(session), v_(views), p_(session.Platform()), scan_(session.Scan()) {
+    if (p_.files.ConcurrentReads())
+      for (unsigned i = 0; i < kReaders; ++i) readers_.emplace_back([this] { Read(); });
+  }
+  ~PathScan() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    queued_.notify_all();
+    for (std::thread& reader : readers_) reader.join();
+  }
+  PathScan(const PathScan&) = delete;
+  PathScan& operator=(const PathScan&) = delete;
 
   PathScanResult Run(const std::vector<std::string>& paths) {
     time_ = p_.system.LongTimeText();
@@ -74,6 +109,7 @@ class PathScan {
       done.push_back(root);
       ScanRoot(root);
     }
+    TakeUp(0);
     result_.aborted = scan_.Abort.IsSet();
     if (!scan_.NotExamined.empty())
       v_.log.AddLine(time_ + ": " + NotExaminedCount(scan_.NotExamined.size()));
@@ -199,26 +235,86 @@ class PathScan {
   void CheckFile(const std::string& path) {
     ++result_.filesExamined;
     Progress(folder_.empty() ? platform::FolderPart(path) : PlainFolder(folder_));
-    const std::string* named = nullptr;
+    Pending file;
+    file.path = path;
     if (!byPath_.empty()) {
       const auto at = byPath_.find(platform::FoldCase(path));
-      if (at != byPath_.end()) named = &at->second;
+      if (at != byPath_.end()) file.named = at->second;
     }
-    scan::FileDigestResult digest;
+    if (readers_.empty()) {
+      file.digest = Digest(path, buffer_);
+      Finish(file);
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      pending_.push_back(std::move(file));
+      jobs_.push_back(&pending_.back());
+    }
+    queued_.notify_one();
+    TakeUp(kAhead);
+  }
+
+  scan::FileDigestResult Digest(const std::string& path, std::vector<uint8_t>& buffer) {
     try {
-      digest = scan::StreamFileDigest(p_.files, path, buffer_);
+      return scan::StreamFileDigest(p_.files, path, buffer);
     } catch (const std::exception& e) {
-      digest = {std::nullopt, e.what()};
+      return {std::nullopt, e.what()};
     }
+  }
+
+  // A reader: digests the files queued, one after the other, until the scan ends.
+  void Read() {
+    std::vector<uint8_t> buffer(kReadPiece);
+    for (;;) {
+      Pending* file = nullptr;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        queued_.wait(lock, [&] { return stop_ || !jobs_.empty(); });
+        if (jobs_.empty()) return;
+        file = jobs_.front();
+        jobs_.pop_front();
+      }
+      scan::FileDigestResult digest = Digest(file->path, buffer);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        file->digest = std::move(digest);
+      }
+      read_.notify_all();
+    }
+  }
+
+  // Takes up what is done at the front, in the order met, then waits until at most `keep`
+  // wait behind.
+  void TakeUp(size_t keep) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      while (!pending_.empty() && (!pending_.front().file || pending_.front().digest)) {
+        Pending front = std::move(pending_.front());
+        pending_.pop_front();
+        lock.unlock();
+        if (front.file)
+          Finish(front);
+        else
+          scan::NoteNotExamined(scan_, v_.log, s_.Catalog(), time_, front.path, front.reason, front.folder);
+        lock.lock();
+      }
+      if (pending_.size() <= keep) return;
+      read_.wait(lock, [&] { return pending_.front().digest.has_value(); });
+    }
+  }
+
+  void Finish(const Pending& file) {
+    const scan::FileDigestResult& digest = *file.digest;
     // Found by where it lies, a file is flagged all the same; not read, it has no digest.
-    if (!digest.Read()) NotExamined(path, digest.reason, false);
-    if (named) {
-      Flag(path, *named, digest.md5.value_or(""), false);
+    if (!digest.Read()) scan::NoteNotExamined(scan_, v_.log, s_.Catalog(), time_, file.path, digest.reason, false);
+    if (!file.named.empty()) {
+      Flag(file.path, file.named, digest.md5.value_or(""), false);
       return;
     }
     if (!digest.Read() || byDigest_.empty()) return;
     const auto listed = byDigest_.find(platform::FoldCase(*digest.md5));
-    if (listed != byDigest_.end()) Flag(path, listed->second, *digest.md5, true);
+    if (listed != byDigest_.end()) Flag(file.path, listed->second, *digest.md5, true);
   }
 
   void Flag(const std::string& path, const std::string& threatName, const std::string& md5,
@@ -241,7 +337,20 @@ class PathScan {
     return true;
   }
 
+  // Noted in its place among the files met before, which may still be being read.
   void NotExamined(const std::string& path, const std::string& reason, bool folder) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!pending_.empty()) {
+        Pending place;
+        place.path = path;
+        place.file = false;
+        place.reason = reason;
+        place.folder = folder;
+        pending_.push_back(std::move(place));
+        return;
+      }
+    }
     scan::NoteNotExamined(scan_, v_.log, s_.Catalog(), time_, path, reason, folder);
   }
 
@@ -257,6 +366,13 @@ class PathScan {
   // Folded digest and folded path to the threat's name.
   std::unordered_map<std::string, std::string> byDigest_, byPath_;
   std::vector<uint8_t> buffer_ = std::vector<uint8_t>(kReadPiece);
+  // The readers and what they share: the files met, in order, and those not yet taken.
+  std::mutex mutex_;
+  std::condition_variable queued_, read_;
+  std::deque<Pending> pending_;
+  std::deque<Pending*> jobs_;
+  bool stop_ = false;
+  std::vector<std::thread> readers_;  // joined before anything they use goes
   // Reused for every entry, so a listed file costs no allocation of its own.
   std::string path_, folder_;
   size_t sinceServed_ = 0;
