@@ -67,6 +67,9 @@ class SystemInfo {
   // regard to case) by its value, as the system expands a REG_EXPAND_SZ value or a
   // service's image path; any other "%" text stays as it is.
   virtual std::string ExpandEnvironment(const std::string& text) = 0;
+  // Whether this process's standard error is a console window, not a file or a pipe: only
+  // there can a line be rewritten in place.
+  virtual bool ErrorOutputIsConsole() = 0;
 };
 
 }  // namespace morvanta::platform

@@ -56,9 +56,11 @@ class QuarantineRun {
     if (s_.Quarantine().AddToQuarantine(alert.Path, alert.ThreatName, &v_.pump)) {
       v_.log.AddLine(time_ + Msg(Msg::FileAddedLine) + alert.Path);
       ++result_.added;
+      result_.stored.push_back(alert.Path);
     } else {
       v_.log.AddLine(time_ + Msg(Msg::CannotAddFileLine) + alert.Path);
       ++result_.failed;
+      result_.notStored.push_back(alert.Path);
     }
     return true;
   }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "app/session.h"
 #include "common/views.h"
@@ -25,6 +27,8 @@ struct QuarantineResult {
   size_t added = 0;
   size_t failed = 0;  // selected files that were there and could not be stored
   bool aborted = false;
+  // The paths of each, in the order of the alerts.
+  std::vector<std::string> stored, notStored;
 };
 
 // `QuarantineAlerts`. The window offers the fix afterwards, as after every such run.

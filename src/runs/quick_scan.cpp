@@ -145,8 +145,10 @@ class QuickScan {
       if (!line) return;
       ++result_.entriesRead;
       try {
-        ScanEntry(scan::ParseEntryLine(folders_, line->text, reader.BaseFolder()),
-                  line->noProcessSubstitution);
+        scan::DatabaseEntry entry = scan::ParseEntryLine(folders_, line->text, reader.BaseFolder());
+        if (o_.progress)
+          o_.progress->Update(result_.entriesRead, platform::FolderPart(scan::DerivedPath(entry)));
+        ScanEntry(std::move(entry), line->noProcessSubstitution);
       } catch (const std::exception&) {
         // A line the engine cannot take yields nothing; the scan goes on.
       }

@@ -83,10 +83,19 @@ struct QuickScanResult {
   std::string notScanned;
 };
 
+// Told while a scan goes on: how far it is (entries read, files examined) and the folder it
+// is at. Called for every entry or file; whoever shows it decides how often to draw.
+class ScanProgress {
+ public:
+  virtual ~ScanProgress() = default;
+  virtual void Update(uint64_t count, const std::string& folder) = 0;
+};
+
 struct QuickScanOptions {
   // The processes running a flagged file are ended as it is flagged (the window's way); a
   // scan that only looks leaves them running.
   bool endProcesses = true;
+  ScanProgress* progress = nullptr;
 };
 
 // `RunQuickScan`. Report mode runs while the full report is being written (the scan

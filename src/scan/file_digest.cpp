@@ -36,6 +36,12 @@ FileDigestResult FileDigest(platform::Files& files, const std::string& path) {
     const uint64_t low32 = static_cast<uint64_t>(view->Size()) & 0xFFFFFFFFull;
     return {DigestBytes(view->Data(), static_cast<size_t>(low32)), ""};
   }
+  std::vector<uint8_t> buffer(1 << 16);
+  return StreamFileDigest(files, path, buffer);
+}
+
+FileDigestResult StreamFileDigest(platform::Files& files, const std::string& path,
+                                  std::vector<uint8_t>& buffer) {
   auto file = files.Open(path, platform::OpenMode::Read);
   if (!file) {
     std::string reason = files.LastErrorText();
@@ -43,10 +49,10 @@ FileDigestResult FileDigest(platform::Files& files, const std::string& path) {
   }
   const uint64_t size = file->Size();
   if (size == 0) return {std::string(kEmptyDigest), ""};
-  // Opened but not mapped: read through in pieces, to the size it had when opened.
+  if (buffer.empty()) buffer.resize(1 << 16);
+  // To the size it had when opened.
   const uint64_t low32 = size & 0xFFFFFFFFull;
   Md5 md5;
-  std::vector<uint8_t> buffer(1 << 16);
   uint64_t done = 0;
   while (done < low32) {
     const size_t want = static_cast<size_t>(std::min<uint64_t>(buffer.size(), low32 - done));

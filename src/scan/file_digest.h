@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -31,6 +32,11 @@ struct FileDigestResult {
 // their size in bytes, as the database's digests were made. An empty file has the
 // empty-input digest.
 FileDigestResult FileDigest(platform::Files& files, const std::string& path);
+// The same read through one handle in pieces of `buffer`'s size (the buffer kept by the
+// caller for the next file), never the whole file at once: for walks over many files of
+// any size, where a mapping per file costs more system calls than the read.
+FileDigestResult StreamFileDigest(platform::Files& files, const std::string& path,
+                                  std::vector<uint8_t>& buffer);
 // The same where the reason does not matter.
 std::optional<std::string> ReadFileDigest(platform::Files& files, const std::string& path);
 

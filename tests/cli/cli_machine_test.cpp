@@ -2,6 +2,8 @@
 // planted in its system folder and Temp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -10,6 +12,8 @@
 #include "app/session.h"
 #include "cli.h"
 #include "contract_test.h"
+#include "morvanta_version.h"
+#include "remedy/ignore_lists.h"
 #include "platform/text.h"
 #include "scan/file_digest.h"
 
@@ -124,6 +128,77 @@ TEST_P(CliScanOnMachine, AStartupValueTheFixCannotDeleteRemainsAndIsTold) {
   EXPECT_EQ(err.str().find("without administrator rights") != std::string::npos,
             !p.system.HasAdministratorRights())
       << err.str();
+}
+
+// `scan PATH` over a tree of the real file system: the EICAR test file found by its digest
+// as the shipped database names it, a file named by its path in other letter case, an
+// ignored folder and a folder link neither read nor entered, a file another program holds
+// and a folder this user may not list (where one can be made) told on the standard error;
+// each --log run appended after a header of its own.
+TEST_P(CliScanOnMachine, APathScanReadsEveryFileOfATreeButWhatItMustLeave) {
+  auto p = P();
+  const std::string eicar = "X5O!P%@AP[4\\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*";
+  ASSERT_EQ(scan::DigestBytes(reinterpret_cast<const uint8_t*>(eicar.data()), eicar.size()),
+            "44d88612fea8a8f36de82e1278abb02f");
+  const std::string tree = M().ScratchPath("tree");
+  for (const char* folder : {"tree", "tree\\docs", "tree\\Named", "tree\\ignored", "outside"})
+    ASSERT_TRUE(p.files.CreateDirectory(M().ScratchPath(folder)));
+  ASSERT_TRUE(p.files.WriteAll(tree + "\\docs\\eicar.com", eicar));
+  ASSERT_TRUE(p.files.WriteAll(tree + "\\docs\\clean.txt", "nothing to see"));
+  ASSERT_TRUE(p.files.WriteAll(tree + "\\Named\\Worm.exe", "known by where it lies"));
+  ASSERT_TRUE(p.files.WriteAll(tree + "\\ignored\\eicar.com", eicar));
+  ASSERT_TRUE(p.files.WriteAll(M().ScratchPath("outside\\eicar.com"), eicar));
+  ASSERT_TRUE(p.files.WriteAll(tree + "\\held.bin", "held by its program"));
+  auto held = p.files.OpenExclusive(tree + "\\held.bin");
+  ASSERT_TRUE(held);
+  const bool linked = M().MakeFolderLink(tree + "\\link", M().ScratchPath("outside"));
+  ASSERT_TRUE(p.files.CreateDirectory(tree + "\\shut"));
+  ASSERT_TRUE(p.files.WriteAll(tree + "\\shut\\eicar.com", eicar));
+  std::string why;
+  const bool shut = M().DenyAccess(tree + "\\shut", why);
+  if (!shut) std::cout << "[ note     ] no folder without access here: " << why << "\n";
+  ASSERT_TRUE(p.files.WriteAll(M().ScratchPath("RegBase.rgk"), "0\r\n"));
+  ASSERT_TRUE(p.files.WriteAll(M().ScratchPath("FileIgnoreL.fil"),
+                               remedy::FormatFileIgnoreList({remedy::TFileIgnoreList::Folder(tree + "\\IGNORED")})));
+  const std::string database = M().ScratchPath("paths.txt");
+  ASSERT_TRUE(p.files.WriteAll(database, "Thursday, 10.12.2026, Upd 0042   \r\n"
+                                         "/44d88612fea8a8f36de82e1278abb02f/[EICAR-Test-File]::\r\n"
+                                         "[Worm.Named]:" + platform::AsciiUpper(tree) + "\\named\\WORM.EXE\r\n_end\r\n"));
+  const std::string log = M().ScratchPath("scan.log");
+  for (int run = 0; run < 2; ++run) {
+    app::Session session(p, M().Scratch() + "\\");
+    std::ostringstream out, err;
+    EXPECT_EQ(cli::Run(session, {"scan", tree, "--database", database, "--log", log, "--show-skipped"}, out, err),
+              kFound)
+        << out.str() << err.str();
+    const std::string text = platform::FoldCase(out.str());
+    for (const std::string& line : {tree + "\\docs\\eicar.com: EICAR-Test-File FOUND\n",
+                                    tree + "\\Named\\Worm.exe: Worm.Named FOUND\n",
+                                    tree + "\\ignored: SKIPPED\n",
+                                    std::string(shut ? "Files examined: 4\n" : "Files examined: 5\n")})
+      EXPECT_NE(text.find(platform::FoldCase(line)), std::string::npos) << line << "\n" << out.str();
+    EXPECT_NE(out.str().find(shut ? "Files found: 2\n" : "Files found: 3\n"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("outside"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("Folder links not entered: 1\n") != std::string::npos, linked) << out.str();
+    const std::string errors = err.str();
+    EXPECT_EQ(errors.rfind(tree + "\\held.bin: ERROR ", 0), 0u) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), shut ? 2 : 1) << errors;
+    EXPECT_EQ(errors.find(tree + "\\shut: ERROR ") != std::string::npos, shut) << errors;
+  }
+  const std::string logged = p.files.ReadText(log).value_or("");
+  EXPECT_EQ(logged.rfind("=== ", 0), 0u) << logged;
+  size_t headers = 0;
+  for (size_t at = 0; (at = logged.find("morvanta-cli " MORVANTA_VERSION "  Database: Thursday, 10.12.2026, Upd 0042 ===\r\n", at)) != std::string::npos; ++at)
+    ++headers;
+  EXPECT_EQ(headers, 2u) << logged;
+  EXPECT_NE(logged.find(tree + "\\held.bin: ERROR "), std::string::npos) << logged;
+  // A path that is not there is an error line naming it; nothing else was scanned: exit 2.
+  app::Session session(p, M().Scratch() + "\\");
+  std::ostringstream out, err;
+  EXPECT_EQ(cli::Run(session, {"scan", tree + "\\no such folder", "--database", database}, out, err), kError);
+  EXPECT_EQ(err.str().rfind(tree + "\\no such folder: ERROR ", 0), 0u) << err.str();
+  EXPECT_NE(out.str().find("Not examined: 1\n"), std::string::npos) << out.str();
+  if (linked) M().RemoveFolderLink(tree + "\\link");
 }
 
 MORVANTA_CONTRACT_SUITE(CliAutorunsOnMachine);

@@ -12,6 +12,7 @@
 #include "report_command.h"
 #include "runs/report_manager.h"
 #include "common/memory_views.h"
+#include "scan_output.h"
 #include "database/container.h"
 #include "morvanta_version.h"
 #include "platform/fake/fake_platform.h"
@@ -35,6 +36,11 @@ class CliCommands : public ::testing::Test {
     const auto packed = database::PackDatabase(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     fake.files.PutFile(path, std::string(packed.begin(), packed.end()));
   }
+  // The standard output up to the summary.
+  static std::string BeforeSummary(const std::string& text) {
+    const size_t at = text.find("----------- SCAN SUMMARY");
+    return at == std::string::npos ? text : text.substr(0, at > 0 ? at - 1 : 0);
+  }
   static std::string DigestOf(const std::string& bytes) {
     return scan::DigestBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   }
@@ -45,9 +51,12 @@ class CliCommands : public ::testing::Test {
 
 TEST_F(CliCommands, HelpAndUsage) {
   EXPECT_EQ(Cli({"--help"}), kClean);
-  EXPECT_NE(out.str().find("scan [--database FILE] [--full] [--drives LIST] [--kill] [--fix] "
-                           "[--findings-only]\n       [--show-skipped]"),
+  EXPECT_NE(out.str().find("scan [PATH...] [--database FILE] [--full] [--drives LIST] [--kill] [--fix]\n"
+                           "       [--quarantine] [--findings-only] [--show-skipped] [--log FILE] [--quiet]\n"),
             std::string::npos);
+  for (const char* option : {"--quarantine  stores each file found", "--log FILE appends what the screen shows",
+                             "--quiet    shows no progress line", "With PATHs it scans those files and folders"})
+    EXPECT_NE(out.str().find(option), std::string::npos) << option;
   EXPECT_NE(out.str().find("It ends no process unless asked (--kill, or --fix for what it removes)"),
             std::string::npos);
   EXPECT_NE(out.str().find("--kill     ends the processes running each file found"), std::string::npos);
@@ -417,6 +426,244 @@ TEST_F(CliCommands, AMissingOrDamagedDatabaseIsAnError) {
   fake.files.PutFile("C:\\db\\nodate.txt", "no line end at all");
   EXPECT_EQ(Cli({"scan", "--database", "C:\\db\\nodate.txt"}), kError);
   EXPECT_NE(err.str().find("no date line"), std::string::npos) << err.str();
+}
+
+// `scan PATH...` over a folder tree: a file the database knows by its digest, one it names
+// by its path (in other letter case), an ignored folder, a folder link, a file another
+// program holds, a folder this user may not list, and a path that is not there.
+TEST_F(CliCommands, ScanPathsChecksEveryFileBelowThemAndTellsWhatItCouldNotRead) {
+  fake.files.AddDrive("D:");
+  const std::string eicar = "X5O!P%@AP[4\\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*";
+  fake.files.PutFile("D:\\Stick\\docs\\eicar.com", eicar);
+  fake.files.PutFile("D:\\Stick\\docs\\renamed.txt", eicar);
+  fake.files.PutFile("D:\\Stick\\run\\Named.EXE", "known by where it lies");
+  fake.files.PutFile("D:\\Stick\\clean.txt", "nothing to see");
+  fake.files.PutFile("D:\\Stick\\tools\\eicar.com", eicar);
+  fake.files.PutFile("D:\\Elsewhere\\eicar.com", eicar);
+  fake.files.MakeFolderLink("D:\\Stick\\link", "D:\\Elsewhere");
+  fake.files.PutFile("D:\\Stick\\held.bin", "held by its program");
+  auto held = fake.files.OpenExclusive("D:\\Stick\\held.bin");
+  ASSERT_TRUE(held);
+  fake.files.PutFile("D:\\Stick\\shut\\eicar.com", eicar);
+  fake.files.DenyAccess("D:\\Stick\\shut");
+  fake.files.PutFile(session.ProgramFile("FileIgnoreL.fil"),
+                     remedy::FormatFileIgnoreList({remedy::TFileIgnoreList::Folder("D:\\Stick\\Tools")}));
+  PutDatabase(session.ProgramFile("files.dat"), "/" + DigestOf(eicar) + "/[EICAR-Test-File]::\r\n"
+                                                "[Worm.Named]:D:\\stick\\RUN\\named.exe\r\n"
+                                                "[Worm.Elsewhere]:D:\\Elsewhere\\other.exe\r\n");
+  const std::string inUse =
+      "The process cannot access the file because it is being used by another process.";
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    int exit;
+    std::string out;  // the standard output up to the summary
+    std::string err;
+  } cases[] = {
+      {"a tree", {"scan", "D:\\Stick\\"}, kFound,
+       "D:\\Stick\\docs\\eicar.com: EICAR-Test-File FOUND\n"
+       "D:\\Stick\\docs\\renamed.txt: EICAR-Test-File FOUND\n"
+       "D:\\Stick\\run\\Named.EXE: Worm.Named FOUND\n",
+       "D:\\Stick\\held.bin: ERROR " + inUse + "\nD:\\Stick\\shut: ERROR Access is denied.\n"},
+      {"files, and the ignored folder shown", {"scan", "D:\\Stick\\clean.txt", "D:\\Stick\\tools", "--show-skipped"},
+       kClean, "D:\\Stick\\tools: SKIPPED\n", ""},
+      {"the same folder twice", {"scan", "D:\\Stick\\docs", "D:\\STICK\\docs\\eicar.com", "--findings-only"},
+       kFound,
+       "D:\\Stick\\docs\\eicar.com: EICAR-Test-File FOUND\n"
+       "D:\\Stick\\docs\\renamed.txt: EICAR-Test-File FOUND\n",
+       ""},
+      {"not there", {"scan", "D:\\Stick\\clean.txt", "D:\\Nowhere"}, kError, "",
+       "D:\\Nowhere: ERROR there is no such file or folder\n"},
+      {"a link named", {"scan", "D:\\Stick\\link"}, kError, "",
+       "D:\\Stick\\link: ERROR it is a link to another folder, which is never entered: name "
+       "that folder\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Cli(c.args), c.exit) << out.str() << err.str();
+    EXPECT_EQ(BeforeSummary(out.str()), c.out);
+    EXPECT_EQ(err.str(), c.err);
+  }
+  // The summary of the first: the quick scan's, with the files examined.
+  EXPECT_EQ(Cli({"scan", "D:\\Stick"}), kFound);
+  const std::string summary = out.str().substr(out.str().find("----------- SCAN SUMMARY"));
+  EXPECT_EQ(summary.substr(0, summary.find("Time: ")),
+            "----------- SCAN SUMMARY -----------\n"
+            "Database: Thursday, 10.12.2026, Upd 0042   \n"
+            "Entries read: 3\n"
+            "Files found: 3\n"
+            "Files examined: 5\n"
+            "Folder links not entered: 1\n"
+            "Not examined: 2\n"
+            "Skipped (ignore list): 1\n");
+  // Relative paths are taken from the current folder, "." and ".." too.
+  fake.files.SetCurrentDirectory("D:\\Stick\\run");
+  EXPECT_EQ(Cli({"scan", ".", "--findings-only"}), kFound);
+  EXPECT_EQ(out.str(), "D:\\Stick\\run\\Named.EXE: Worm.Named FOUND\n");
+  EXPECT_EQ(Cli({"scan", "..\\docs\\renamed.txt", "--findings-only"}), kFound);
+  EXPECT_EQ(out.str(), "D:\\Stick\\docs\\renamed.txt: EICAR-Test-File FOUND\n");
+  // The options that belong to the machine's scan do not go with paths.
+  for (const char* option : {"--full", "--kill"}) {
+    EXPECT_EQ(Cli({"scan", "D:\\Stick", option}), kError) << option;
+    EXPECT_NE(err.str().find(std::string(option) + " belongs to the scan of this machine"), std::string::npos);
+  }
+}
+
+// --fix and --quarantine act on what a path scan found: removed, and with --quarantine
+// stored first; a file that cannot be stored is left where it is.
+TEST_F(CliCommands, ScanPathsFixAndQuarantineActOnWhatWasFound) {
+  fake.files.AddDrive("D:");
+  const std::string worm = "a worm's bytes";
+  PutDatabase(session.ProgramFile("files.dat"), "/" + DigestOf(worm) + "/[Worm.Bytes]::\r\n");
+  fake.files.PutFile("D:\\In\\a.exe", worm);
+  fake.files.PutFile("D:\\In\\keep.txt", "the user's");
+  EXPECT_EQ(Cli({"scan", "D:\\In", "--fix", "--findings-only"}), kClean) << err.str();
+  EXPECT_EQ(out.str(), "D:\\In\\a.exe: Worm.Bytes FOUND\nD:\\In\\a.exe: Removed.\n");
+  EXPECT_FALSE(fake.files.Exists("D:\\In\\a.exe"));
+  EXPECT_TRUE(fake.files.Exists("D:\\In\\keep.txt"));
+
+  fake.files.PutFile("D:\\In\\a.exe", worm);
+  fake.files.PutFile("D:\\In\\b.exe", worm);
+  EXPECT_EQ(Cli({"scan", "D:\\In", "--quarantine"}), kClean) << err.str();
+  EXPECT_NE(out.str().find("D:\\In\\a.exe: Worm.Bytes FOUND\n"
+                           "D:\\In\\b.exe: Worm.Bytes FOUND\n"
+                           "D:\\In\\a.exe: Quarantined.\n"
+                           "D:\\In\\b.exe: Quarantined.\n"
+                           "D:\\In\\a.exe: Removed.\n"
+                           "D:\\In\\b.exe: Removed.\n"),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("Quarantined: 2\nRemoved: 2\nNot removed: 0\n"), std::string::npos) << out.str();
+  EXPECT_EQ(Cli({"quarantine", "list"}), kClean);
+  EXPECT_NE(out.str().find("D:\\In\\a.exe\tWorm.Bytes\t"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("D:\\In\\b.exe\tWorm.Bytes\t"), std::string::npos) << out.str();
+
+  // The store cannot be written: nothing is stored, so nothing is removed.
+  fake.files.PutFile("D:\\In\\c.exe", worm);
+  fake.files.SetFreeSpace(0);
+  EXPECT_EQ(Cli({"scan", "D:\\In", "--quarantine", "--findings-only"}), kFound);
+  EXPECT_EQ(out.str(), "D:\\In\\c.exe: Worm.Bytes FOUND\n"
+                       "D:\\In\\c.exe: Not quarantined (it could not be stored).\n"
+                       "D:\\In\\c.exe: Not removed (it could not be stored in the quarantine).\n");
+  EXPECT_TRUE(fake.files.Exists("D:\\In\\c.exe"));
+}
+
+// The quick scan's --quarantine: each file found is stored, then removed.
+TEST_F(CliCommands, ScanQuarantineStoresWhatTheQuickScanFoundThenRemovesIt) {
+  fake.files.PutFile("C:\\Worms\\bad.exe", "a planted worm");
+  PutDatabase(session.ProgramFile("files.dat"), "[Worm.Bad]:C:\\Worms\\bad.exe\r\n");
+  EXPECT_EQ(Cli({"scan", "--quarantine", "--findings-only"}), kClean) << err.str();
+  EXPECT_EQ(out.str(), "C:\\Worms\\bad.exe: Worm.Bad FOUND\n"
+                       "C:\\Worms\\bad.exe: Quarantined.\n"
+                       "C:\\Worms\\bad.exe: Removed.\n");
+  EXPECT_FALSE(fake.files.Exists("C:\\Worms\\bad.exe"));
+  EXPECT_EQ(Cli({"quarantine", "restore", "C:\\Worms\\bad.exe"}), kClean);
+  EXPECT_EQ(fake.files.ReadText("C:\\Worms\\bad.exe"), "a planted worm");
+}
+
+// --log appends what the screen shows, each run after a header line; a log that cannot be
+// opened stops the command before it scans.
+TEST_F(CliCommands, ScanLogAppendsWhatTheScreenShows) {
+  fake.files.AddDrive("D:");
+  fake.files.PutFile("D:\\In\\a.exe", "a worm's bytes");
+  fake.files.PutFile("D:\\In\\held.bin", "held");
+  auto held = fake.files.OpenExclusive("D:\\In\\held.bin");
+  PutDatabase(session.ProgramFile("files.dat"), "[Worm.A]:D:\\In\\a.exe\r\n");
+  fake.system.SetDateText("13.12.2026");
+  fake.system.SetTimeText("12:30:00");
+  fake.files.SetCurrentDirectory("D:\\Logs");
+  ASSERT_TRUE(fake.files.CreateDirectory("D:\\Logs"));
+  std::string screen;
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(Cli({"scan", "D:\\In", "--log", "scan.log"}), kFound) << err.str();
+    screen += out.str() + err.str();
+  }
+  const std::string header = "=== 13.12.2026 12:30:00  morvanta-cli " MORVANTA_VERSION
+                             "  Database: Thursday, 10.12.2026, Upd 0042 ===\n";
+  const std::string summary = out.str().substr(BeforeSummary(out.str()).size());
+  const std::string first = header + BeforeSummary(out.str()) + err.str() + summary;
+  std::string expected = first + first;
+  for (size_t at = 0; (at = expected.find('\n', at)) != std::string::npos; at += 2) expected.insert(at, "\r");
+  // The runs' times may differ.
+  const auto untimed = [](std::string text) {
+    for (size_t at = 0; (at = text.find("Time: ", at)) != std::string::npos;) {
+      at += 6;
+      text.erase(at, text.find(" sec", at) - at);
+    }
+    return text;
+  };
+  EXPECT_EQ(untimed(fake.files.ReadText("D:\\Logs\\scan.log").value_or("<none>")), untimed(expected));
+  EXPECT_NE(screen.find("D:\\In\\held.bin: ERROR "), std::string::npos);
+
+  EXPECT_EQ(Cli({"scan", "D:\\In", "--log", "D:\\No such folder\\scan.log"}), kError);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "morvanta-cli: cannot open the log file \"D:\\No such folder\\scan.log\". "
+                       "The system cannot find the path specified.\n");
+}
+
+// The progress line: on the standard error while it is a console, rewritten in place and
+// cleared before the results; never with --quiet or when the standard error is redirected.
+TEST_F(CliCommands, ScanShowsProgressOnlyOnAConsole) {
+  fake.files.AddDrive("D:");
+  fake.files.PutFile("D:\\In\\deep\\a.exe", "a worm's bytes");
+  fake.files.PutFile("D:\\In\\held.bin", "held");
+  auto held = fake.files.OpenExclusive("D:\\In\\held.bin");
+  PutDatabase(session.ProgramFile("files.dat"), "[Worm.A]:D:\\In\\deep\\a.exe\r\n");
+  const std::string blank = "\r" + std::string(kProgressWidth, ' ') + "\r";
+  const struct {
+    bool console;
+    std::vector<std::string> args;
+    bool progress;
+  } cases[] = {
+      {true, {"scan", "D:\\In"}, true},
+      {true, {"scan"}, true},
+      {true, {"scan", "D:\\In", "--quiet"}, false},
+      {false, {"scan", "D:\\In"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args) + (c.console ? " on a console" : " redirected"));
+    fake.system.SetErrorOutputIsConsole(c.console);
+    EXPECT_NE(Cli(c.args), kClean);
+    const std::string text = err.str();
+    if (!c.progress) {
+      EXPECT_EQ(text.find('\r'), std::string::npos) << text;
+      continue;
+    }
+    const std::string first = c.args.size() > 1 ? "\r0 files examined  D:\\In " : "\r1 entries read  D:\\In\\deep ";
+    ASSERT_EQ(text.rfind(first, 0), 0u) << text;
+    // Cleared before anything else is printed: the error line starts a line of its own.
+    const size_t cleared = text.find(blank);
+    ASSERT_NE(cleared, std::string::npos) << text;
+    EXPECT_EQ(text.substr(cleared + blank.size()).find('\r'), std::string::npos);
+    if (c.args.size() > 1) {
+      EXPECT_EQ(text.substr(cleared + blank.size()),
+                "D:\\In\\held.bin: ERROR The process cannot access the file because it is being "
+                "used by another process.\n");
+    }
+  }
+}
+
+TEST(CliScanOutput, PathsAndProgressText) {
+  const struct {
+    const char* path;
+    const char* shown;
+  } paths[] = {
+      {"C:\\users\\root\\Documents\\\\eicar.com", "C:\\users\\root\\Documents\\eicar.com"},
+      {"\\\\server\\share\\\\x", "\\\\server\\share\\x"},
+      {"\\\\?\\C:\\a\\\\b", "\\\\?\\C:\\a\\b"},
+      {"C:\\", "C:\\"},
+  };
+  for (const auto& p : paths) EXPECT_EQ(ShownPath(p.path), p.shown);
+  EXPECT_EQ(ProgressText(12, "files examined", "D:\\In"), "12 files examined  D:\\In");
+  const std::string deep = "D:\\Users\\someone\\" + std::string(60, 'x') + "\\Пётр\\the folder";
+  const std::string text = ProgressText(12345, "files examined", deep);
+  EXPECT_EQ(text.rfind("12345 files examined  D:\\Users\\", 0), 0u) << text;
+  EXPECT_TRUE(platform::EndsWith(text, "...xxxxxxxx\\Пётр\\the folder") || platform::EndsWith(text, "\\Пётр\\the folder")) << text;
+  EXPECT_NE(text.find("..."), std::string::npos);
+  size_t characters = 0;
+  for (const char ch : text) characters += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+  EXPECT_EQ(characters, kProgressWidth) << text;
+  EXPECT_EQ(ProgressText(1, "files examined", "D:\\x", 10).size(), 10u);
 }
 
 class CliQuarantine : public CliCommands {

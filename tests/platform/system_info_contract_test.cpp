@@ -156,6 +156,12 @@ TEST_P(SystemInfoContract, TheDecimalSeparatorIsOneCharacter) {
   EXPECT_TRUE(separator == "." || separator == ",") << separator;
 }
 
+// The test runners (ctest, scripts/wine-run) take the standard error into a pipe or a file:
+// no console, so nothing is drawn in place there.
+TEST_P(SystemInfoContract, AStandardErrorTakenByTheRunnerIsNoConsole) {
+  EXPECT_FALSE(P().system.ErrorOutputIsConsole());
+}
+
 TEST_P(SystemInfoContract, ClockMovesWithSleep) {
   auto p = P();
   uint32_t before = p.system.TickCount();

@@ -23,10 +23,16 @@ struct CommandHelp {
 
 const CommandHelp kCommandHelp[] = {
     {"scan",
-     "  scan [--database FILE] [--full] [--drives LIST] [--kill] [--fix] [--findings-only]\n"
-     "       [--show-skipped]\n"
+     "  scan [PATH...] [--database FILE] [--full] [--drives LIST] [--kill] [--fix]\n"
+     "       [--quarantine] [--findings-only] [--show-skipped] [--log FILE] [--quiet]\n"
      "      Scans this machine against the threat database (files.dat beside the program,\n"
      "      or FILE). It ends no process unless asked (--kill, or --fix for what it removes).\n"
+     "      With PATHs it scans those files and folders instead (a download, a USB stick):\n"
+     "      every file in and below them, folder links (junctions, symbolic links, mount\n"
+     "      points) never entered, each checked by its MD5 against the database's digests\n"
+     "      and by its path against the files the database names. Relative paths are taken\n"
+     "      from the current folder; a PATH that is not there is an error line. --full,\n"
+     "      --drives and --kill belong to the scan of the machine.\n"
      "      Prints one line per finding, \"PATH: THREATNAME FOUND\", then a summary\n"
      "      (not with --findings-only). Files and folders on the window's ignore list\n"
      "      are neither reported nor removed. Each file or folder it could not look at\n"
@@ -53,7 +59,15 @@ const CommandHelp kCommandHelp[] = {
      "                 copy of a file found by its name only).\")\n"
      "      --show-skipped  prints \"PATH: SKIPPED\" for each file or folder the ignore\n"
      "                 lists (FileIgnoreL.fil beside the program) kept from the scan; the\n"
-     "                 summary counts them\n"},
+     "                 summary counts them\n"
+     "      --quarantine  stores each file found into the quarantine (\"PATH: Quarantined.\"),\n"
+     "                 then removes what was found as --fix does; a file that could not be\n"
+     "                 stored stays where it is\n"
+     "      --log FILE appends what the screen shows to FILE, after a line with the date and\n"
+     "                 time, the program's version and the database's date; a FILE that\n"
+     "                 cannot be opened is an error before anything is scanned\n"
+     "      --quiet    shows no progress line (on the standard error while it is a console:\n"
+     "                 entries read, or files examined, and the folder)\n"},
     {"quarantine list",
      "  quarantine list [--json]\n"
      "      Lists the stored files, one per line after the header line \"source threat\n"

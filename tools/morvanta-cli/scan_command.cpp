@@ -2,10 +2,18 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <set>
+#include <sstream>
 
 #include "cli.h"
 #include "common/memory_views.h"
+#include "morvanta_version.h"
+#include "quarantine_command.h"
+#include "runs/alert_selection.h"
+#include "runs/path_scan.h"
+#include "runs/quarantine_alerts.h"
+#include "scan_output.h"
 #include "database/container.h"
 #include "database/threat_database.h"
 #include "options.h"
@@ -26,12 +34,14 @@ using common::PromptKind;
 // standard error, its notices nowhere (the summary says it all).
 class OptionPrompts : public common::Prompts {
  public:
-  OptionPrompts(bool fullScan, std::ostream& err) : fullScan_(fullScan), err_(err) {}
+  OptionPrompts(bool fullScan, std::ostream& err, ProgressLine* progress = nullptr)
+      : fullScan_(fullScan), err_(err), progress_(progress) {}
   bool Ask(const common::Prompt& question) override {
     return question.entry == Msg::YouHave && fullScan_;  // the offer of the full scan
   }
   void Tell(const common::Prompt& notice) override {
     if (notice.kind != PromptKind::Error && notice.kind != PromptKind::UrgentError) return;
+    if (progress_) progress_->Clear();  // the error on a line of its own
     std::string text = notice.text;
     for (char& c : text)
       if (c == '\r' || c == '\n') c = ' ';
@@ -41,6 +51,7 @@ class OptionPrompts : public common::Prompts {
  private:
   bool fullScan_;
   std::ostream& err_;
+  ProgressLine* progress_;
 };
 
 struct ScanOptions {
@@ -51,6 +62,10 @@ struct ScanOptions {
   bool fix = false;
   bool findingsOnly = false;
   bool showSkipped = false;
+  bool quarantine = false;  // store each file found into the quarantine, then remove it
+  bool quiet = false;       // no progress line
+  std::string log;          // the file the screen's text is appended to
+  std::vector<std::string> paths;  // the files and folders to scan instead of the machine
 };
 
 // "C:\,D:\" or "C:\;D:\" as the full scan's list, each root with its backslash.
@@ -89,11 +104,33 @@ bool ParseScanOptions(const std::vector<std::string>& args, ScanOptions& options
       options.findingsOnly = true;
     } else if (r.Flag("--show-skipped")) {
       options.showSkipped = true;
+    } else if (r.Flag("--quarantine")) {
+      options.quarantine = true;
+    } else if (r.Flag("--quiet")) {
+      options.quiet = true;
+    } else if (r.Value("--log", "FILE", options.log)) {
+    } else if (!r.Current().empty() && r.Current()[0] != '-') {
+      options.paths.push_back(r.Current());
     } else {
       r.Unknown();
     }
   }
-  return !r.Failed();
+  if (r.Failed()) return false;
+  if (!options.paths.empty() && (options.full || options.kill))
+    return r.Mistake(std::string(options.kill                ? "--kill"
+                                 : options.drives.empty() ? "--full"
+                                                          : "--drives") +
+                     " belongs to the scan of this machine, not to the scan of the paths given");
+  return true;
+}
+
+// A path as given, made full against the current folder ("." and ".." as folders too),
+// without the backslashes at its end but a drive root's.
+std::string ScanRoot(const std::string& given, const std::string& currentFolder) {
+  const bool dots = given == "." || given == "..";
+  std::string path = FullPath(dots ? given + "\\" : given, currentFolder);
+  while (path.size() > 3 && path.back() == '\\') path.pop_back();
+  return path;
 }
 
 // Loads the database the program would, and refuses one that is no database at all (the
@@ -133,14 +170,19 @@ bool DrivesExist(app::Session& session, const std::string& drives, std::ostream&
 // One run of the command over the page a window would show.
 class ScanRun {
  public:
-  ScanRun(app::Session& session, const ScanOptions& options, std::ostream& out, std::ostream& err)
-      : s_(session), o_(options), out_(out), err_(err), prompts_(options.full, err) {}
+  ScanRun(app::Session& session, const ScanOptions& options, std::ostream& out, std::ostream& err,
+          ProgressLine& progress)
+      : s_(session), o_(options), out_(out), err_(err), prompts_(options.full, err, &progress),
+        progress_(progress) {}
 
   int Run() {
     const auto started = std::chrono::steady_clock::now();
+    runs::QuickScanOptions quickOptions{o_.kill};
+    quickOptions.progress = &progress_;
     const runs::QuickScanResult quick = runs::RunQuickScan(
         s_, {results_, log_, status_, prompts_, pump_, report_, startup_, controls_, offers_},
-        {o_.kill});
+        quickOptions);
+    progress_.Clear();
     bool aborted = quick.aborted;
     size_t filesLookedAt = 0;
     if (quick.fullDriveScanStarted) {
@@ -153,17 +195,54 @@ class ScanRun {
     PrintFindings();
     PrintProcesses(quick);
     if (o_.showSkipped) PrintSkipped();
-    runs::FixResult fix;
-    const bool fixing = o_.fix && quick.found && !aborted;
-    if (fixing) {
-      fix = runs::FixAlerts(s_, {results_, log_, status_, prompts_, pump_, controls_, offers_});
-      aborted = fix.aborted;
-      PrintOutcomes(fix);
-    }
+    const bool fixing = (o_.fix || o_.quarantine) && quick.found && !aborted;
+    if (fixing) aborted = Remove();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     PrintNotExamined();
-    if (!o_.findingsOnly) PrintSummary(quick, filesLookedAt, fixing, seconds);
+    if (!o_.findingsOnly) {
+      PrintSummaryHead(quick.entriesRead);
+      if (quick.fullDriveScanStarted) {
+        for (const std::string& root : leftOut_)
+          out_ << "Not searched: " << root << " (under Wine the host's whole file system; name "
+               << "it in --drives to search it)\n";
+        out_ << "Files compared: " << filesLookedAt << "\n"
+             << "Copies found: " << copies_ << "\n";
+        if (!nameOnlyCopies_.empty())
+          out_ << "Copies of files found by name only (--fix leaves them): "
+               << nameOnlyCopies_.size() << "\n";
+      }
+      PrintSummaryTail(fixing, seconds);
+    }
+    return ExitCode(aborted, fixing, quick.found);
+  }
+
+  // The scan of the files and folders given instead of the machine's places.
+  int RunOnPaths(const std::vector<std::string>& paths) {
+    const auto started = std::chrono::steady_clock::now();
+    const runs::PathScanResult scan = runs::ScanPaths(s_, {results_, log_, pump_, &progress_}, paths);
+    progress_.Clear();
+    bool aborted = scan.aborted;
+    PrintFindings();
+    if (o_.showSkipped) PrintSkipped();
+    const bool found = !scan.findings.empty();
+    const bool fixing = (o_.fix || o_.quarantine) && found && !aborted;
+    if (fixing) aborted = Remove();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    PrintNotExamined();
+    if (!o_.findingsOnly) {
+      PrintSummaryHead(scan.entriesRead);
+      out_ << "Files examined: " << scan.filesExamined << "\n";
+      if (!scan.linksNotEntered.empty())
+        out_ << "Folder links not entered: " << scan.linksNotEntered.size() << "\n";
+      PrintSummaryTail(fixing, seconds);
+    }
+    return ExitCode(aborted, fixing, found);
+  }
+
+ private:
+  int ExitCode(bool aborted, bool fixing, bool found) {
     if (aborted) {
       err_ << "morvanta-cli: " << (fixing ? "fix" : "scan") << " aborted\n";
       return kError;
@@ -172,12 +251,41 @@ class ScanRun {
       if (failed_ > 0) ExplainMissingRights(s_, err_);
       return kFound;
     }
-    if (!fixing && quick.found) return kFound;
+    if (!fixing && found) return kFound;
     // Nothing found is no clean bill when something could not be looked at.
     return s_.Scan().NotExamined.empty() ? kClean : kError;
   }
 
- private:
+  // With --quarantine each file found is stored first, and one that could not be stored
+  // stays where it is; then the fix removes what was found. True when aborted.
+  bool Remove() {
+    if (o_.quarantine) {
+      const runs::QuarantineResult stored =
+          runs::QuarantineAlerts(s_, {results_, log_, status_, prompts_, pump_, controls_});
+      for (const std::string& path : stored.stored) out_ << ShownPath(path) << ": Quarantined.\n";
+      quarantined_ = stored.stored.size();
+      for (const std::string& path : stored.notStored) {
+        // Stored by an earlier run or by hand: its copy is there already.
+        if (s_.Quarantine().IsInQuarantine(path)) {
+          ++quarantined_;
+          out_ << ShownPath(path) << ": Quarantined already.\n";
+          continue;
+        }
+        out_ << ShownPath(path) << ": Not quarantined (it could not be stored).\n";
+        notStored_.insert(platform::FoldCase(path));
+        const auto index = s_.Scan().Alerts.IndexOf(path);
+        if (!index) continue;
+        if (const auto row = runs::DecidingRow(s_.Scan().Alerts, *index, results_))
+          results_.SetChecked(*row, false);
+      }
+      if (stored.aborted) return true;
+    }
+    const runs::FixResult fix =
+        runs::FixAlerts(s_, {results_, log_, status_, prompts_, pump_, controls_, offers_});
+    PrintOutcomes(fix);
+    return fix.aborted;
+  }
+
   // The drives given, or the fixed drives the window ticks: never the host's whole file
   // system under Wine unless it is named.
   std::string DrivesToSearch() {
@@ -193,7 +301,7 @@ class ScanRun {
       if (alert.IsWalkDir) continue;  // the folder's own line stands for its subfolders
       if (!alert.IsScanDir) ++files_;
       if (alert.IsFullScanFile) ++copies_;
-      out_ << alert.Path << ": " << alert.ThreatName << " FOUND\n";
+      out_ << ShownPath(alert.Path) << ": " << alert.ThreatName << " FOUND\n";
     }
   }
 
@@ -205,7 +313,7 @@ class ScanRun {
 
   // What the ignore lists kept the scans from: files not flagged, folders not entered.
   void PrintSkipped() {
-    for (const std::string& path : s_.Scan().Skipped.Paths()) out_ << path << ": SKIPPED\n";
+    for (const std::string& path : s_.Scan().Skipped.Paths()) out_ << ShownPath(path) << ": SKIPPED\n";
   }
 
   // What is there of each finding after the fix: the system's word, not the fix's.
@@ -215,23 +323,28 @@ class ScanRun {
     for (size_t i = 0; i < alerts.Size(); ++i) {
       const scan::Alert& alert = alerts[i];
       if (alert.IsWalkDir) continue;
+      const std::string shown = ShownPath(alert.Path);
       if (!files.Exists(alert.Path)) {
         ++removed_;
-        out_ << alert.Path << ": Removed.\n";
+        out_ << shown << ": Removed.\n";
         continue;
       }
       ++remaining_;
       if (nameOnlyCopies_.count(i)) {
-        out_ << alert.Path << ": Not removed (a copy of a file found by its name only).\n";
+        out_ << shown << ": Not removed (a copy of a file found by its name only).\n";
         continue;
       }
       ++failed_;
+      if (notStored_.count(platform::FoldCase(alert.Path))) {
+        out_ << shown << ": Not removed (it could not be stored in the quarantine).\n";
+        continue;
+      }
       bool atRestart = false;
       for (const std::string& path : fix.leftForRestart) atRestart = atRestart || path == alert.Path;
       std::string why = atRestart ? "removed when the computer restarts" : "";
       for (const runs::NotRemoved& left : fix.notRemoved)
         if (left.path == alert.Path) why = left.why;
-      out_ << alert.Path << (why.empty() ? ": Not removed.\n" : ": Not removed (" + why + ").\n");
+      out_ << shown << (why.empty() ? ": Not removed.\n" : ": Not removed (" + why + ").\n");
     }
     // A startup value that still starts what was removed is something that remains.
     for (const runs::NotRemoved& value : fix.valuesLeft) {
@@ -245,30 +358,23 @@ class ScanRun {
   // scanners print their errors.
   void PrintNotExamined() {
     for (const scan::Unexamined& place : s_.Scan().NotExamined)
-      err_ << place.path << ": ERROR " << place.reason << "\n";
+      err_ << ShownPath(place.path) << ": ERROR " << place.reason << "\n";
   }
 
-  void PrintSummary(const runs::QuickScanResult& quick, size_t filesLookedAt, bool fixing,
-                    double seconds) {
-    char time[32];
-    std::snprintf(time, sizeof time, "%.3f", seconds);
+  void PrintSummaryHead(uint64_t entriesRead) {
     out_ << "\n----------- SCAN SUMMARY -----------\n"
          << "Database: " << s_.Database().DatabaseDate(s_.Catalog()) << "\n"
-         << "Entries read: " << quick.entriesRead << "\n"
+         << "Entries read: " << entriesRead << "\n"
          << "Files found: " << files_ << "\n";
-    if (quick.fullDriveScanStarted) {
-      for (const std::string& root : leftOut_)
-        out_ << "Not searched: " << root << " (under Wine the host's whole file system; name "
-             << "it in --drives to search it)\n";
-      out_ << "Files compared: " << filesLookedAt << "\n"
-           << "Copies found: " << copies_ << "\n";
-      if (!nameOnlyCopies_.empty())
-        out_ << "Copies of files found by name only (--fix leaves them): "
-             << nameOnlyCopies_.size() << "\n";
-    }
+  }
+
+  void PrintSummaryTail(bool fixing, double seconds) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%.3f", seconds);
     out_ << "Not examined: " << s_.Scan().NotExamined.size() << "\n";
     if (const size_t skipped = s_.Scan().Skipped.Paths().size(); skipped > 0)
       out_ << "Skipped (ignore list): " << skipped << "\n";
+    if (fixing && o_.quarantine) out_ << "Quarantined: " << quarantined_ << "\n";
     if (fixing) out_ << "Removed: " << removed_ << "\n" << "Not removed: " << remaining_ << "\n";
     out_ << "Time: " << time << " sec\n";
   }
@@ -286,13 +392,58 @@ class ScanRun {
   // The console offers nothing at the end of a run: the options say what to do.
   runs::RecordedControls controls_;
   runs::RecordedOffers offers_;
-  size_t files_ = 0, copies_ = 0, removed_ = 0, remaining_ = 0;
+  ProgressLine& progress_;
+  size_t files_ = 0, copies_ = 0, removed_ = 0, remaining_ = 0, quarantined_ = 0;
   size_t failed_ = 0;  // of those remaining, the ones the fix tried to remove
   // The alerts of copies whose original was found by its name alone: their lines stay
   // unticked, so the fix leaves them.
   std::set<size_t> nameOnlyCopies_;
+  std::set<std::string> notStored_;  // folded paths the quarantine could not take
   std::vector<std::string> leftOut_;  // fixed drives not searched by default
 };
+
+// The log file given with --log, opened to append; nothing, and the reason on `err`, when
+// it cannot be.
+std::unique_ptr<LogFile> OpenLog(app::Session& session, const std::string& given, std::ostream& err) {
+  auto& files = session.Platform().files;
+  const std::string path = FullPath(given, files.CurrentDirectory());
+  auto file = files.Open(path, platform::OpenMode::Append);
+  if (!file) {
+    const std::string reason = files.LastErrorText();
+    err << "morvanta-cli: cannot open the log file \"" << path << "\". "
+        << (reason.empty() ? "The system gave no reason." : reason) << "\n";
+    return nullptr;
+  }
+  return std::make_unique<LogFile>(std::move(file));
+}
+
+// The line in front of each run in the log: when, which program, which database.
+std::string LogHeader(app::Session& session, bool databaseRead) {
+  auto& system = session.Platform().system;
+  std::string dateLine = databaseRead ? session.Database().DatabaseDate(session.Catalog()) : "not read";
+  while (!dateLine.empty() && dateLine.back() == ' ') dateLine.pop_back();
+  return "=== " + system.ShortDateText() + " " + system.LongTimeText() +
+         "  morvanta-cli " MORVANTA_VERSION "  Database: " +
+         dateLine +
+         " ===\n";
+}
+
+// The run once the database is loaded.
+int Scan(app::Session& session, const ScanOptions& options, std::ostream& out, std::ostream& err,
+         std::ostream& screenErr) {
+  // The window's lists, beside the program: what the window leaves alone, the console does.
+  session.LoadIgnoreLists();
+  auto& system = session.Platform().system;
+  const bool console = system.ErrorOutputIsConsole() && !options.quiet;
+  ProgressLine progress(screenErr, system, console,
+                        options.paths.empty() ? "entries read" : "files examined");
+  ScanRun run(session, options, out, err, progress);
+  if (options.paths.empty()) return run.Run();
+  std::vector<std::string> roots;
+  const std::string current = session.Platform().files.CurrentDirectory();
+  for (const std::string& given : options.paths) roots.push_back(ScanRoot(given, current));
+  return run.RunOnPaths(roots);
+}
 
 }  // namespace
 
@@ -301,13 +452,32 @@ int ScanCommand(app::Session& session, const std::vector<std::string>& args, std
   ScanOptions options;
   if (!ParseScanOptions(args, options, err)) return kError;
   if (!options.drives.empty() && !DrivesExist(session, options.drives, err)) return kError;
-  const std::string path = options.database.empty()
-                               ? session.ProgramFile(database::kDatabaseFileName)
-                               : options.database;
-  if (!LoadDatabase(session, path, err)) return kError;
-  // The window's lists, beside the program: what the window leaves alone, the console does.
-  session.LoadIgnoreLists();
-  return ScanRun(session, options, out, err).Run();
+  const std::string database = options.database.empty()
+                                   ? session.ProgramFile(database::kDatabaseFileName)
+                                   : options.database;
+  if (options.log.empty()) {
+    if (!LoadDatabase(session, database, err)) return kError;
+    return Scan(session, options, out, err, err);
+  }
+  // Opened before anything is scanned: a run whose log cannot be kept does not start.
+  std::unique_ptr<LogFile> log = OpenLog(session, options.log, err);
+  if (!log) return kError;
+  // The header names the database, so it is read first; what its reading said follows.
+  std::ostringstream early;
+  const bool read = LoadDatabase(session, database, early);
+  const std::string header = LogHeader(session, read);
+  log->Append(header.data(), header.size());
+  TeeBuffer outBuffer(out, *log), errBuffer(err, *log);
+  std::ostream teeOut(&outBuffer), teeErr(&errBuffer);
+  teeErr << early.str();
+  const int code = read ? Scan(session, options, teeOut, teeErr, err) : kError;
+  teeOut.flush();
+  teeErr.flush();
+  if (log->Failed()) {
+    err << "morvanta-cli: the log file \"" << options.log << "\" could not be written to its end\n";
+    return code == kClean ? kError : code;
+  }
+  return code;
 }
 
 }  // namespace morvanta::cli

@@ -35,6 +35,8 @@ class FakeSystemInfo : public SystemInfo {
   bool HasAdministratorRights() override { return administratorRights_; }
   void SetAdministratorRights(bool rights) { administratorRights_ = rights; }
   std::string ExpandEnvironment(const std::string& text) override;
+  bool ErrorOutputIsConsole() override { return errorConsole_; }
+  void SetErrorOutputIsConsole(bool console) { errorConsole_ = console; }
   // Sets a variable of the made-up environment (at first the usual ones of the fake's
   // folders: SystemRoot, windir, ProgramFiles, APPDATA, TEMP, ...); an empty value removes it.
   void SetEnvironmentValue(const std::string& name, const std::string& value);
@@ -51,6 +53,7 @@ class FakeSystemInfo : public SystemInfo {
 
  private:
   bool administratorRights_ = true;
+  bool errorConsole_ = false;  // as under a test runner: redirected
   std::optional<OsVersion> version_;
   int versionFailures_ = 0;
   int versionQueries_ = 0;

@@ -44,6 +44,8 @@ class Win32Files : public Files {
   bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) override;
   Removal Remove(const std::string& path, WhenHeld held) override;  // removal_win32.cpp
   std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override;
+  // Every call acts on its own handles, and the last error is the calling thread's.
+  bool ConcurrentReads() const override { return true; }
   std::unique_ptr<File> OpenExclusive(const std::string& path) override;
   std::unique_ptr<MappedFile> MapReadOnly(const std::string& path) override;
   std::optional<FileTime> LastWriteTime(const std::string& path) override;

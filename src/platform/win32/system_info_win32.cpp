@@ -156,6 +156,12 @@ bool Win32SystemInfo::HasAdministratorRights() {
   return read && elevation.TokenIsElevated != 0;
 }
 
+bool Win32SystemInfo::ErrorOutputIsConsole() {
+  const HANDLE handle = ::GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  return handle != INVALID_HANDLE_VALUE && handle != nullptr && ::GetConsoleMode(handle, &mode) != 0;
+}
+
 std::string Win32SystemInfo::ExpandEnvironment(const std::string& text) {
   if (text.find('%') == std::string::npos) return text;
   const std::wstring source = Wide(text);

@@ -31,6 +31,7 @@ class Win32SystemInfo : public SystemInfo {
   void Sleep(uint32_t milliseconds) override;
   bool HasAdministratorRights() override;
   std::string ExpandEnvironment(const std::string& text) override;
+  bool ErrorOutputIsConsole() override;
 };
 
 }  // namespace morvanta::platform::win32
