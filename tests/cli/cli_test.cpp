@@ -83,9 +83,9 @@ TEST_F(CliCommands, HelpOfEachCommand) {
     std::vector<const char*> hasNot;
   };
   const Case cases[] = {
-      {{"scan", "--help"}, {"  scan [--database FILE]", "--show-skipped  prints"}, {"  quarantine"}},
-      {{"scan", "--fix", "-h"}, {"  scan [--database FILE]"}, {"  report"}},
-      {{"scan", "/?"}, {"  scan [--database FILE]", "Exit codes:"}, {"  update"}},
+      {{"scan", "--help"}, {"  scan [PATH...] [--database FILE]", "--show-skipped  prints"}, {"  quarantine"}},
+      {{"scan", "--fix", "-h"}, {"  scan [PATH...] [--database FILE]"}, {"  report"}},
+      {{"scan", "/?"}, {"  scan [PATH...] [--database FILE]", "Exit codes:"}, {"  update"}},
       {{"quarantine", "--help"},
        {"  quarantine list", "  quarantine add FILE", "  quarantine restore PATH [--overwrite]",
         "  quarantine remove PATH"},
