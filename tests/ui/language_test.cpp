@@ -193,10 +193,7 @@ TEST_F(LanguageStartTest, ARefusedFileIsToldInARealBoxInFrontOfTheLanguageWindow
     const HWND shown = static_cast<HWND>(box->window);
     seen.text = box->text;
     seen.owner = ::GetWindow(shown, GW_OWNER);
-    for (int round = 0; round < 100 && !seen.inFront; ++round) {
-      seen.inFront = ::GetForegroundWindow() == shown;
-      if (!seen.inFront) ::Sleep(20);
-    }
+    seen.inFront = test_util::PumpUntil([&] { return ::GetForegroundWindow() == shown; }, "in front");
     Screenshot(shown, "language_refused");
     testing::PressMessageBoxButton(box->window, platform::MessageAnswer::Ok);
     return seen;

@@ -283,13 +283,14 @@ TEST_F(ReportManagerWindowTest, TheRealBoxOfAReportNotOpenedIsInFrontOfTheReport
     seen.text = box->text;
     seen.owner = ::GetWindow(window, GW_OWNER);
     // Above the Report Manager in the z-order, and the foreground window.
-    for (int round = 0; round < 100 && !seen.inFront; ++round) {
-      bool above = false;
-      for (HWND h = ::GetWindow(manager, GW_HWNDPREV); h; h = ::GetWindow(h, GW_HWNDPREV))
-        above = above || h == window;
-      seen.inFront = above && ::GetForegroundWindow() == window;
-      if (!seen.inFront) ::Sleep(20);
-    }
+    seen.inFront = PumpUntil(
+        [&] {
+          bool above = false;
+          for (HWND h = ::GetWindow(manager, GW_HWNDPREV); h; h = ::GetWindow(h, GW_HWNDPREV))
+            above = above || h == window;
+          return above && ::GetForegroundWindow() == window;
+        },
+        "above the Report Manager and in front");
     test_util::Screenshot(window, "report_not_opened_box");
     testing::PressMessageBoxButton(box->window, platform::MessageAnswer::Ok);
     return seen;

@@ -294,11 +294,9 @@ TEST_F(UpdateWindows, AHeldDatabaseDownloadEndsAtOnceOnCancelOrClose) {
         if (!box) return false;
         testing::PressMessageBoxButton(box->window, MessageAnswer::Yes);
         // Offered, and the server holds the download.
-        bool offered = false;
-        for (int i = 0; i < 6000 && !offered; ++i) {
-          offered = WindowText(button) == "Cancel" && p_.files.Exists(site_ + "hostile.held");
-          if (!offered) ::Sleep(10);
-        }
+        const bool offered = test_util::PumpUntil(
+            [&] { return WindowText(button) == "Cancel" && p_.files.Exists(site_ + "hostile.held"); },
+            "offered with the download held", 60000);
         if (offered) {
           if (close)
             ::PostMessageW(window, WM_CLOSE, 0, 0);
