@@ -63,9 +63,13 @@ HWND WaitForDialog(const std::string& caption, uint32_t milliseconds) {
     if (::GetTickCount() - start > milliseconds) return nullptr;
     ::Sleep(20);
   }
-  // A dialog sets its z-order, controls and default button while it initialises; let it
-  // settle.
-  ::Sleep(200);
+  // A dialog sets its z-order, controls and default button while it initialises, before its
+  // loop takes messages: a message it has answered means that is done.
+  const DWORD waited = ::GetTickCount() - start;
+  DWORD_PTR unused = 0;
+  if (!::SendMessageTimeoutW(search.found, WM_NULL, 0, 0, SMTO_NORMAL,
+                             waited < milliseconds ? milliseconds - waited : 1, &unused))
+    return nullptr;
   return search.found;
 }
 

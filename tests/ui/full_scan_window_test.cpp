@@ -22,7 +22,6 @@ namespace {
 using platform::MessageAnswer;
 using testing::PressMessageBoxButton;
 using testing::WaitForMessageBox;
-using test_util::Pump;
 
 class DriveWindowTest : public MainWindowTest {
  protected:
@@ -54,30 +53,21 @@ class DriveWindowTest : public MainWindowTest {
     });
     app_->Main().Button4.Click();
     ASSERT_EQ(user.get(), "");
-    Pump(200);
+    ASSERT_TRUE(test_util::Settle());
   }
 
-  // Unticks every drive with the mouse, so that a scan walks nothing. A click that a busy
-  // machine delivers late can tick a box again: the rounds go on until none is ticked.
+  // Unticks every drive as a click on its box does, so that a scan walks nothing.
   void UntickEveryDrive() {
     ListView& list = app_->DriveWindow().cList1;
-    const auto anyTicked = [&] {
-      for (int i = 0; i < list.ItemCount(); ++i)
-        if (list.IsChecked(i)) return true;
-      return false;
-    };
-    for (int round = 0; round < 5 && anyTicked(); ++round) {
-      for (int i = 0; i < list.ItemCount(); ++i)
-        if (list.IsChecked(i)) test_util::ClickCheckBox(list.Handle(), i, /*once=*/true);
-      Pump(300);
-    }
-    ASSERT_FALSE(anyTicked());
+    for (int i = 0; i < list.ItemCount(); ++i) list.SetChecked(i, false);
+    ASSERT_TRUE(test_util::Settle());
+    for (int i = 0; i < list.ItemCount(); ++i) ASSERT_FALSE(list.IsChecked(i)) << i;
   }
 
   // Waits until the results page is back: "Quick scan" enabled again.
-  bool PageIsBack() {
-    for (int waited = 0; waited < 10000 && !app_->Main().Button1.IsEnabled(); waited += 20) Pump(20);
-    return app_->Main().Button1.IsEnabled();
+  ::testing::AssertionResult PageIsBack() {
+    return test_util::PumpUntil([&] { return app_->Main().Button1.IsEnabled(); },
+                                "back on the results page");
   }
 
   // Writes a file (or with no content, makes a folder) that the test's end removes.
@@ -119,15 +109,15 @@ TEST_F(DriveWindowTest, OpensWithTheFixedDrivesAndScansASecondAfterScan) {
   test_util::Screenshot(drives.Handle(), "drive_window");
 
   UntickEveryDrive();
-  Pump(100);
+  ASSERT_TRUE(test_util::Settle());
   EXPECT_EQ(drives.SelectedDrives(), "");
   EXPECT_EQ(drives.Label1.Text(), "Scan drives ");
-  ASSERT_TRUE(test_util::ClickCheckBoxUntil(drives.cList1.Handle(), 0,
-                                            [&] { return drives.cList1.IsChecked(0); }));
-  Pump(100);
+  drives.cList1.SetChecked(0, true);
+  ASSERT_TRUE(test_util::Settle());
+  ASSERT_TRUE(test_util::Settle());
   EXPECT_EQ(drives.SelectedDrives(), drives.cList1.ItemText(0) + ";");
   UntickEveryDrive();
-  Pump(100);
+  ASSERT_TRUE(test_util::Settle());
   ASSERT_EQ(drives.SelectedDrives(), "");  // a scan now walks nothing
 
   const auto seen = Answering({{"Alert", MessageAnswer::Ok}}, [&] {
@@ -173,6 +163,7 @@ TEST_F(DriveWindowTest, CopiesHaveLinesOfTheirOwnAndOnlyTickedLinesAreFixed) {
   ASSERT_TRUE(drives.IsVisible());
   const auto seen = Answering({{"Alert", MessageAnswer::Ok}}, [&] {
     drives.xpButton1.Click();
+    drives.Timer1Timer();  // now: the first test waits out the second
     EXPECT_TRUE(PageIsBack());
   });
   ASSERT_EQ(seen.size(), 1u);
@@ -207,8 +198,8 @@ TEST_F(DriveWindowTest, CopiesHaveLinesOfTheirOwnAndOnlyTickedLinesAreFixed) {
   pointAt(2);
   EXPECT_EQ(main.sb1.PanelText(0), "");
 
-  ASSERT_TRUE(test_util::ClickCheckBoxUntil(main.List1.Handle(), 2,
-                                            [&] { return !main.List1.IsChecked(2); }));
+  main.List1.SetChecked(2, false);
+  ASSERT_TRUE(test_util::Settle());
   const auto fixed = Answering({{"Question", MessageAnswer::Yes}, {"Information", MessageAnswer::Ok}},
                                [&] { main.Button2.Click(); });
   ASSERT_EQ(fixed.size(), 2u);
@@ -225,7 +216,7 @@ TEST_F(DriveWindowTest, AbortThenNoScansAfterAll) {
   ScanAndAcceptTheFullScan();
   UntickEveryDrive();
   TForm3& drives = app_->DriveWindow();
-  Pump(100);
+  ASSERT_TRUE(test_util::Settle());
   ASSERT_EQ(drives.SelectedDrives(), "");  // a scan now walks nothing
   const auto seen = Answering({{"Morvanta Pro Scan alert", MessageAnswer::No}, {"Alert", MessageAnswer::Ok}},
                               [&] {
@@ -251,7 +242,7 @@ TEST_F(DriveWindowTest, TheCloseBoxAbortsAndYesYesFixesAtOnce) {
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[1], "Do you want to clean active virus alerts?");
   EXPECT_EQ(seen[2].substr(0, 27), "1 alerts have been cleaned!");
-  Pump(100);
+  ASSERT_TRUE(test_util::Settle());
   EXPECT_FALSE(drives.IsVisible());
   EXPECT_FALSE(drives.TimerRunning());
   EXPECT_TRUE(::IsWindowEnabled(main.Handle()));
@@ -270,7 +261,9 @@ TEST_F(DriveWindowTest, AbortThenYesNoPutsThePageBack) {
                                {"Question", MessageAnswer::No}},
                               [&] { app_->DriveWindow().xpButton3.Click(); });
   ASSERT_EQ(seen.size(), 2u);
-  Pump(1500);  // longer than the timer would take
+  ASSERT_TRUE(test_util::Settle());
+  // No scan to come: the timer that would start one is not set.
+  EXPECT_FALSE(app_->DriveWindow().TimerRunning());
   EXPECT_TRUE(p_.files.FileExists(worm_));
   ASSERT_EQ(main.List1.ItemCount(), 1);
   EXPECT_EQ(main.List1.ItemText(0), "Infected with Worm.Drive");

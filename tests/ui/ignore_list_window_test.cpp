@@ -1,27 +1,26 @@
 // The ignore list window, created for real under Wine over the fake machine: shown from the
-// welcome page, its menu bar and the file list's pop-up menu clicked with the real mouse,
-// the check boxes ticked by mouse, the folder chooser's choice and the questions' answers
-// scripted through the fake's dialogs, the files read back, and a screenshot.
+// welcome page, the menu bar's "Close" and the file list's pop-up menu clicked once each with
+// the real mouse, the other commands sent as their menu items send them, the folder
+// chooser's choice and the questions' answers scripted through the fake's dialogs, the files
+// read back, and a screenshot.
 #include <gtest/gtest.h>
 
 #include <future>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/fake/fake_platform.h"
-#include "ui/application.h"
-#include "ui_test_util.h"
+#include "main_window_fixture.h"
 
 namespace morvanta::ui {
 namespace {
 
 using test_util::Captions;
-
 using test_util::ClickAt;
-using test_util::ClickCheckBox;
-using test_util::Pump;
+using test_util::PumpUntil;
 using test_util::Screenshot;
+using test_util::Settle;
 
 // The centre of a menu item on the screen; for a menu that is open as a pop-up, `window` is
 // null. Nothing when the item is not shown.
@@ -33,70 +32,36 @@ std::optional<POINT> MenuItemCentre(HWND window, HMENU menu, int index) {
 }
 
 // Clicks item `item` of `menu` once it shows as a pop-up, from another thread: an open menu
-// holds the window's thread in its own loop until it closes.
-std::future<bool> ClickWhenOpen(HMENU menu, int item) {
-  return std::async(std::launch::async, [menu, item] {
-    for (int waited = 0; waited < 5000; waited += 20) {
-      HWND open = ::FindWindowW(L"#32768", nullptr);
-      if (open && ::IsWindowVisible(open)) {
-        ::Sleep(150);  // let it finish drawing
-        if (auto at = MenuItemCentre(nullptr, menu, item)) return ClickAt(*at);
-      }
-      ::Sleep(20);
-    }
-    return false;
+// holds the window's thread in its own loop until it closes. Empty when it was clicked.
+std::future<std::string> ClickWhenOpen(HMENU menu, int item) {
+  return std::async(std::launch::async, [menu, item]() -> std::string {
+    std::optional<POINT> at;
+    auto open = PumpUntil(
+        [&] {
+          HWND shown = ::FindWindowW(L"#32768", nullptr);
+          return shown && ::IsWindowVisible(shown) && (at = MenuItemCentre(nullptr, menu, item));
+        },
+        "a pop-up menu open with item " + std::to_string(item));
+    if (!open) return open.message();
+    auto clicked = ClickAt(*at);
+    return clicked ? std::string() : clicked.message();
   });
 }
 
-class IgnoreListWindowTest : public ::testing::Test {
+class IgnoreListWindowTest : public FakeMachineTest {
  protected:
-  void SetUp() override {
-    session_ = std::make_unique<app::Session>(m_.Get());
-    ASSERT_TRUE(test_util::PutDatabase(m_.files, session_->ProgramFile("files.dat"),
-                                       "Thursday, 10.12.2026, Upd 0042   "));
-    app_ = std::make_unique<Application>(*session_);
-    ASSERT_TRUE(app_->CreateWindows());
-    app_->Main().Show();
-    Pump(50);
-  }
-  void TearDown() override {
-    app_.reset();
-    session_.reset();
-  }
-
   // Shown as the user does it: "Ignore list" on the welcome page.
   TFormIG& Shown() {
     app_->Main().xpButtonIgnoreList.Click();
     TFormIG& window = app_->IgnoreListWindow();
-    test_util::BringToFront(window.Handle());
-    Pump(100);
+    EXPECT_TRUE(Settle());
     return window;
   }
-  // Clicks a menu bar item with the mouse, and for a drop-down then its item `item`.
-  bool ClickMenuBar(TFormIG& w, int barIndex, int item, const std::function<bool()>& done) {
-    HMENU bar = ::GetMenu(w.Handle());
-    for (int attempt = 0; attempt < 3 && !done(); ++attempt) {
-      test_util::BringToFront(w.Handle());
-      auto at = MenuItemCentre(w.Handle(), bar, barIndex);
-      if (!at) return false;
-      std::future<bool> second;
-      if (item >= 0) second = ClickWhenOpen(::GetSubMenu(bar, barIndex), item);
-      if (!ClickAt(*at)) return false;
-      for (int waited = 0; waited < 3000 && !done(); waited += 20) Pump(20);
-      if (second.valid()) second.get();
-      // A menu the item click missed stays open: close it before trying again.
-      if (!done()) ::SendMessageW(w.Handle(), WM_CANCELMODE, 0, 0);
-    }
-    return done();
+  // A menu item chosen: the command it sends its window.
+  static void Choose(TFormIG& w, TFormIG::Command command) {
+    ::SendMessageW(w.Handle(), WM_COMMAND, MAKEWPARAM(command, 0), 0);
   }
-  std::string Read(const std::string& name) {
-    const auto bytes = m_.files.ReadAll(session_->ProgramFile(name));
-    return bytes ? std::string(bytes->begin(), bytes->end()) : "<none>";
-  }
-
-  platform::fake::FakePlatform m_;
-  std::unique_ptr<app::Session> session_;
-  std::unique_ptr<Application> app_;
+  std::string Read(const std::string& name) { return FakeMachineTest::Read(session_->ProgramFile(name)); }
 };
 
 TEST_F(IgnoreListWindowTest, OpensEmptyWithoutFilesAndCloseWritesBothWithCountZero) {
@@ -117,7 +82,12 @@ TEST_F(IgnoreListWindowTest, OpensEmptyWithoutFilesAndCloseWritesBothWithCountZe
   EXPECT_EQ(w.PopupMenu1.ItemText(TFormIG::kDeselectAll), "UnCheck All");
   EXPECT_EQ(Read("FileIgnoreL.fil"), "<none>");
 
-  ASSERT_TRUE(ClickMenuBar(w, 2, -1, [&] { return !w.IsVisible(); }));  // "Close"
+  // "Close", the bar's third item, with one real click.
+  ASSERT_TRUE(test_util::BringToFront(w.Handle()));
+  auto close = MenuItemCentre(w.Handle(), bar, 2);
+  ASSERT_TRUE(close);
+  ASSERT_TRUE(ClickAt(*close));
+  ASSERT_TRUE(PumpUntil([&] { return !w.IsVisible(); }, "closed"));
   EXPECT_EQ(Read("FileIgnoreL.fil"), "0\r\n");
   EXPECT_EQ(Read("RegIgnoreL.fil"), "0\r\n");
   EXPECT_TRUE(m_.dialogs.Shown().empty());
@@ -132,12 +102,7 @@ TEST_F(IgnoreListWindowTest, ShowingItAgainBringsItToTheFrontWithItsChangesKept)
   ASSERT_EQ(Captions(w.List1), std::vector<std::string>{"C:\\Tools;"});
   ASSERT_TRUE(test_util::BringToFront(app_->Main().Handle()));
   app_->Main().xpButtonIgnoreList.Click();
-  bool inFront = false;
-  for (int round = 0; round < 200 && !inFront; ++round) {
-    inFront = ::GetForegroundWindow() == w.Handle();
-    if (!inFront) Pump(20);
-  }
-  EXPECT_TRUE(inFront);
+  EXPECT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == w.Handle(); }, "in front"));
   EXPECT_EQ(Captions(w.List1), std::vector<std::string>{"C:\\Tools;"});
 }
 
@@ -150,8 +115,10 @@ TEST_F(IgnoreListWindowTest, FoldersAddedByTheMenuShowAndTheCheckedOnesGoByThePo
       "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\Tool"});
   for (const char* folder : {"C:\\Tools", "C:\\Tools", "D:\\Builds\\Nightly"})
     m_.dialogs.QueueFolderChoice(std::string(folder));
-  // Files > "Add folder to ignore list" (the fifth item), with the mouse.
-  ASSERT_TRUE(ClickMenuBar(w, 0, 4, [&] { return w.List1.ItemCount() == 1; }));
+  // Files > "Add folder to ignore list", the fifth item.
+  ASSERT_EQ(::GetMenuItemID(::GetSubMenu(::GetMenu(w.Handle()), 0), 4), UINT{TFormIG::kAddFolder});
+  Choose(w, TFormIG::kAddFolder);
+  ASSERT_EQ(w.List1.ItemCount(), 1);
   ASSERT_EQ(m_.dialogs.FolderDialogs().size(), 1u);
   EXPECT_EQ(m_.dialogs.FolderDialogs()[0].start, "C:\\");
   EXPECT_EQ(m_.dialogs.FolderDialogs()[0].helpContext, 1000);
@@ -159,21 +126,21 @@ TEST_F(IgnoreListWindowTest, FoldersAddedByTheMenuShowAndTheCheckedOnesGoByThePo
   w.Addfoldertoignorelist1Click();
   EXPECT_EQ(Captions(w.List1),
             (std::vector<std::string>{"C:\\Tools;", "C:\\Tools;", "D:\\Builds\\Nightly;"}));
-  Pump(100);
   Screenshot(w.Handle(), "ignore_list");
 
-  ASSERT_TRUE(ClickCheckBox(w.List1.Handle(), 0));
-  ASSERT_TRUE(ClickCheckBox(w.List1.Handle(), 2));
+  w.List1.SetChecked(0, true);
+  w.List1.SetChecked(2, true);
   EXPECT_FALSE(w.List1.IsChecked(1));
   // The pop-up menu of the file list, its first item, clicked with the mouse; Yes to the
   // question is the fake's default answer.
+  ASSERT_TRUE(test_util::BringToFront(w.Handle()));
   RECT list = {};
   ::GetWindowRect(w.List1.Handle(), &list);
   auto clicked = ClickWhenOpen(w.PopupMenu1.Handle(), 0);
   ::PostMessageW(w.Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w.List1.Handle()),
                  MAKELPARAM(list.left + 40, list.top + 40));
-  for (int waited = 0; waited < 5000 && m_.dialogs.Shown().size() < 2; waited += 20) Pump(20);
-  EXPECT_TRUE(clicked.get());
+  EXPECT_TRUE(PumpUntil([&] { return m_.dialogs.Shown().size() >= 2; }, "two boxes shown"));
+  EXPECT_EQ(clicked.get(), "");
   ASSERT_EQ(m_.dialogs.Shown().size(), 2u);
   EXPECT_EQ(m_.dialogs.Shown()[0].text, "Do you wan't to delete checked files from ignore list?");
   EXPECT_EQ(m_.dialogs.Shown()[0].caption, "Question");
@@ -185,7 +152,7 @@ TEST_F(IgnoreListWindowTest, FoldersAddedByTheMenuShowAndTheCheckedOnesGoByThePo
 
   // Closed with the window's own close box, then shown again: the line is read back.
   ::PostMessageW(w.Handle(), WM_CLOSE, 0, 0);
-  for (int waited = 0; waited < 3000 && w.IsVisible(); waited += 20) Pump(20);
+  ASSERT_TRUE(Settle());
   ASSERT_FALSE(w.IsVisible());
   EXPECT_EQ(Read("FileIgnoreL.fil"), "1\r\nFolder\r\nC:\\Tools;\r\n\r\n\r\n0\r\n0\r\n0\r\n1\r\n");
   session_->Ignore().files.clear();

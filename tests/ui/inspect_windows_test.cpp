@@ -5,17 +5,14 @@
 
 #include <cstdlib>
 
-#include "ui_test_util.h"
-#include "platform/fake/fake_platform.h"
-#include "ui/application.h"
+#include "main_window_fixture.h"
 
 namespace morvanta::ui {
 namespace {
 
 using ::morvanta::ui::test_util::ClickCheckBox;
-using ::morvanta::ui::test_util::ClickCheckBoxUntil;
-using ::morvanta::ui::test_util::Pump;
 using ::morvanta::ui::test_util::Screenshot;
+using ::morvanta::ui::test_util::Settle;
 
 using platform::MessageAnswer;
 using platform::RegRoot;
@@ -24,9 +21,9 @@ using platform::RegValue;
 constexpr char kRun[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr char kRunBak[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run_Bak";
 
-class InspectWindowsTest : public ::testing::Test {
+class InspectWindowsTest : public FakeMachineTest {
  protected:
-  void SetUp() override {
+  void PrepareMachine() override {
     // Real program files of the Wine machine, so that their icons show.
     const std::string windows = "C:\\windows\\";
     for (const char* exe : {"notepad.exe", "regedit.exe", "winhlp32.exe"})
@@ -44,18 +41,6 @@ class InspectWindowsTest : public ::testing::Test {
     lm->WriteValue("Registry Tool", RegValue::FromString("C:\\windows\\regedit.exe -s x.reg"));
     m_.registry.CreateKey(RegRoot::LocalMachine, kRunBak)
         ->WriteValue("Help", RegValue::FromString("c:\\windows\\winhlp32.exe"));
-
-    session_ = std::make_unique<app::Session>(m_.Get());
-    ASSERT_TRUE(test_util::PutDatabase(m_.files, session_->ProgramFile("files.dat"),
-                                       "Thursday, 10.12.2026, Upd 0042   "));
-    app_ = std::make_unique<Application>(*session_);
-    ASSERT_TRUE(app_->CreateWindows());
-    app_->Main().Show();
-    Pump(50);
-  }
-  void TearDown() override {
-    app_.reset();
-    session_.reset();
   }
 
   bool Running(uint32_t pid) {
@@ -73,14 +58,11 @@ class InspectWindowsTest : public ::testing::Test {
   TfrmMain& ShownToolWindow() {
     TfrmMain& tool = app_->ToolWindow();
     tool.Show();
-    ::SetForegroundWindow(tool.Handle());
-    Pump(100);
+    EXPECT_TRUE(test_util::BringToFront(tool.Handle()));
+    EXPECT_TRUE(Settle());
     return tool;
   }
 
-  platform::fake::FakePlatform m_;
-  std::unique_ptr<app::Session> session_;
-  std::unique_ptr<Application> app_;
   uint32_t notepad_ = 0, regedit_ = 0;
 };
 
@@ -193,14 +175,14 @@ TEST_F(InspectWindowsTest, ToolWindowListsMovesAndRemovesStartupPrograms) {
   Screenshot(tool.Handle(), "tool_window_startup");
 
   // One real click each: unticking "Registry Tool" moves it to Run_Bak, ticking "Help"
-  // moves it to Run.
+  // moves it to Run. The change posts the move; settled, it has been made.
   ASSERT_TRUE(ClickCheckBox(tool.ListView1.Handle(), 1));
-  Pump(150);
+  ASSERT_TRUE(Settle());
   EXPECT_FALSE(tool.ListView1.IsChecked(1));
   EXPECT_FALSE(Has(RegRoot::LocalMachine, kRun, "Registry Tool"));
   EXPECT_TRUE(Has(RegRoot::LocalMachine, kRunBak, "Registry Tool"));
   ASSERT_TRUE(ClickCheckBox(tool.ListView1.Handle(), 2));
-  Pump(150);
+  ASSERT_TRUE(Settle());
   EXPECT_TRUE(tool.ListView1.IsChecked(2));
   EXPECT_FALSE(Has(RegRoot::LocalMachine, kRun, "Registry Tool"));
   EXPECT_TRUE(Has(RegRoot::LocalMachine, kRunBak, "Registry Tool"));
@@ -230,11 +212,12 @@ TEST_F(InspectWindowsTest, ToolWindowListsMovesAndRemovesStartupPrograms) {
   EXPECT_EQ(ask.owner, tool.Handle());
 }
 
-TEST_F(InspectWindowsTest, ClickingBackAndForthFollowsEveryClick) {
+// Each change of the box, as a click makes it (the list's own change notification).
+TEST_F(InspectWindowsTest, TickingBackAndForthFollowsEveryChange) {
   TfrmMain& tool = ShownToolWindow();
   for (int click = 1; click <= 4; ++click) {
-    ASSERT_TRUE(ClickCheckBox(tool.ListView1.Handle(), 0));
-    Pump(150);
+    tool.ListView1.SetChecked(0, !tool.ListView1.IsChecked(0));
+    ASSERT_TRUE(Settle());
     const bool live = click % 2 == 0;  // Notepad starts ticked, in Run
     EXPECT_EQ(tool.ListView1.IsChecked(0), live) << click;
     EXPECT_EQ(Has(RegRoot::CurrentUser, kRun, "Notepad"), live) << click;
@@ -246,8 +229,10 @@ TEST_F(InspectWindowsTest, AFailedMoveIsReportedAndTheRowStays) {
   m_.registry.CreateKey(RegRoot::CurrentUser, kRunBak);
   m_.registry.FailValueChanges(RegRoot::CurrentUser, kRunBak);
   TfrmMain& tool = ShownToolWindow();
-  // The box changes and changes back: the click arrived, the move did not happen.
-  ASSERT_TRUE(ClickCheckBoxUntil(tool.ListView1.Handle(), 0, [&] { return !m_.dialogs.Shown().empty(); }));
+  // The box changes and changes back: the change arrived, the move did not happen.
+  tool.ListView1.SetChecked(0, false);
+  ASSERT_TRUE(Settle());
+  ASSERT_FALSE(m_.dialogs.Shown().empty());
   EXPECT_EQ(m_.dialogs.Shown().back().text,
             "Cannot move [Notepad] between the startup keys!\r\nAccess is denied. (error 5)");
   EXPECT_EQ(m_.dialogs.Shown().back().caption, "Error");
@@ -260,7 +245,8 @@ TEST_F(InspectWindowsTest, AStaleRowReloadsAndMovesNothing) {
   TfrmMain& tool = ShownToolWindow();
   // The main window's page deletes the value behind the tool window's back.
   m_.registry.OpenKey(RegRoot::LocalMachine, kRun, platform::RegAccess::All)->DeleteValue("Registry Tool");
-  ASSERT_TRUE(ClickCheckBoxUntil(tool.ListView1.Handle(), 1, [&] { return tool.ListView1.ItemCount() == 2; }));
+  tool.ListView1.SetChecked(1, false);
+  ASSERT_TRUE(Settle());
   EXPECT_FALSE(Has(RegRoot::LocalMachine, kRunBak, "Registry Tool"));
   ASSERT_EQ(tool.ListView1.ItemCount(), 2);  // reloaded: Notepad and Help
   EXPECT_EQ(tool.ListView1.ItemText(1), "Help");

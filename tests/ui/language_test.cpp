@@ -13,8 +13,7 @@
 #include "platform/fake/fake_platform.h"
 #include "support/message_box_robot.h"
 #include "platform/win32/win32_platform.h"
-#include "ui/application.h"
-#include "ui_test_util.h"
+#include "main_window_fixture.h"
 
 namespace morvanta::ui {
 namespace {
@@ -27,7 +26,8 @@ std::string BinFolder() {
   return folder.substr(0, folder.rfind('\\') + 1);
 }
 
-class LanguageStartTest : public ::testing::Test {
+// The windows are made by Start, once the test has stored the language setting.
+class LanguageStartTest : public ProgramWindowsTest {
  protected:
   void SetUp() override {
     p_.registry.DeleteKeyTree(platform::RegRoot::CurrentUser, "Software\\Quorrin");
@@ -44,8 +44,7 @@ class LanguageStartTest : public ::testing::Test {
                                   folder_ + "Languages\\Deutsch.vlng", false));
   }
   void TearDown() override {
-    app_.reset();
-    session_.reset();
+    ProgramWindowsTest::TearDown();
     p_.files.DeleteFile(folder_ + "Languages\\Deutsch.vlng");
     p_.files.RemoveDirectory(folder_ + "Languages");
     for (const char* name : {"files.dat", "morvanta.ini", "list.htm"})
@@ -55,22 +54,21 @@ class LanguageStartTest : public ::testing::Test {
   }
   // With `scriptedDialogs` the file dialogs and notices come from dialogs_.
   void Start(bool scriptedDialogs = false) {
+    scriptedDialogs_ = scriptedDialogs;
+    StartWindows();
+  }
+  void StartSession() override {
     platform::Platform p{p_.registry, p_.files,   p_.folders, p_.processes,
-                         p_.services, p_.shell,   p_.system,  scriptedDialogs ? dialogs_ : p_.dialogs,
+                         p_.services, p_.shell,   p_.system,  scriptedDialogs_ ? dialogs_ : p_.dialogs,
                          p_.sockets, p_.internet};
     session_ = std::make_unique<app::Session>(p, folder_);
-    app_ = std::make_unique<Application>(*session_);
-    ASSERT_TRUE(app_->CreateWindows());
-    app_->Main().Show();
-    test_util::Pump(100);
   }
 
   platform::win32::Win32Platform real_;
   platform::Platform p_ = real_.Get();
   platform::fake::FakeDialogs dialogs_;
+  bool scriptedDialogs_ = false;
   std::string folder_;
-  std::unique_ptr<app::Session> session_;
-  std::unique_ptr<Application> app_;
 };
 
 TEST_F(LanguageStartTest, TheSavedGermanShowsInCaptionsAndMessages) {
@@ -91,7 +89,6 @@ TEST_F(LanguageStartTest, TheSavedGermanShowsInCaptionsAndMessages) {
   auto user = std::async(std::launch::async, [] {
     auto box = testing::WaitForMessageBox("Frage", 10000);
     if (!box) return std::string("<no question>");
-    ::Sleep(200);  // painted
     Screenshot(static_cast<HWND>(box->window), "german_question");
     testing::PressMessageBoxButton(box->window, platform::MessageAnswer::No);
     return box->text;
@@ -157,7 +154,7 @@ TEST_F(LanguageStartTest, TheLanguageWindowListsAppliesSavesAndRestarts) {
   EXPECT_EQ(window.xpButton3.Text(), "Standardsprache speichern");
   EXPECT_EQ(session_->Catalog().Text(common::Msg::Error), "Fehler");
   app_->Show(WindowId::Language);
-  test_util::Pump(100);
+  ASSERT_TRUE(test_util::Settle());
   Screenshot(window.Handle(), "german_language_window");
 
   // "Default": stored, then the restart.
@@ -196,10 +193,7 @@ TEST_F(LanguageStartTest, ARefusedFileIsToldInARealBoxInFrontOfTheLanguageWindow
     const HWND shown = static_cast<HWND>(box->window);
     seen.text = box->text;
     seen.owner = ::GetWindow(shown, GW_OWNER);
-    for (int round = 0; round < 100 && !seen.inFront; ++round) {
-      seen.inFront = ::GetForegroundWindow() == shown;
-      if (!seen.inFront) ::Sleep(20);
-    }
+    seen.inFront = test_util::PumpUntil([&] { return ::GetForegroundWindow() == shown; }, "in front");
     Screenshot(shown, "language_refused");
     testing::PressMessageBoxButton(box->window, platform::MessageAnswer::Ok);
     return seen;

@@ -1,5 +1,5 @@
 // The Log Optimizer, created for real under Wine over the fake machine: shown from the report
-// manager's "Save full report log", its switches clicked with the real mouse, the build
+// manager's "Save full report log", a switch clicked with the real mouse, the build
 // answered through the fake's dialogs, the report file read back, the main window's buttons
 // during and after the build, the abort by a second click, and a screenshot.
 #include <gtest/gtest.h>
@@ -9,41 +9,24 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake/fake_platform.h"
-#include "ui/application.h"
-#include "ui_test_util.h"
+#include "main_window_fixture.h"
 
 namespace morvanta::ui {
 namespace {
 
-using test_util::Pump;
+using test_util::Settle;
 
-class LogOptimizerWindowTest : public ::testing::Test {
+class LogOptimizerWindowTest : public FakeMachineTest {
  protected:
-  void SetUp() override {
-    session_ = std::make_unique<app::Session>(m_.Get());
-    ASSERT_TRUE(test_util::PutDatabase(m_.files, session_->ProgramFile("files.dat"),
-                                       "Thursday, 10.12.2026, Upd 0042   "));
-    app_ = std::make_unique<Application>(*session_);
-    ASSERT_TRUE(app_->CreateWindows());
-    app_->Main().Show();
-    Pump(50);
-  }
-  void TearDown() override {
-    app_.reset();
-    session_.reset();
-  }
 
   // As the user gets there: "Full report log", then "Save full report log".
   TForm12& Shown() {
     app_->Main().Button10.Click();
-    Pump(50);
+    EXPECT_TRUE(Settle());
     EXPECT_TRUE(app_->ReportManagerWindow().IsVisible());
     app_->ReportManagerWindow().xpButton3.Click();
-    TForm12& w = app_->LogOptimizer();
-    test_util::BringToFront(w.Handle());
-    Pump(100);
-    return w;
+    EXPECT_TRUE(Settle());
+    return app_->LogOptimizer();
   }
   std::vector<std::string> ReportLines() {
     const auto bytes = m_.files.ReadAll(session_->ProgramFile("Information.txt"));
@@ -63,10 +46,6 @@ class LogOptimizerWindowTest : public ::testing::Test {
     for (const auto& m : m_.dialogs.Shown()) texts.push_back(m.text);
     return texts;
   }
-
-  platform::fake::FakePlatform m_;
-  std::unique_ptr<app::Session> session_;
-  std::unique_ptr<Application> app_;
 };
 
 TEST_F(LogOptimizerWindowTest, SwitchesBuildOpenAndAbort) {
@@ -91,15 +70,16 @@ TEST_F(LogOptimizerWindowTest, SwitchesBuildOpenAndAbort) {
   }
   test_util::Screenshot(w.Handle(), "log_optimizer");
 
-  // "Active processes." off, with the mouse; the flag follows the box.
-  ASSERT_TRUE(test_util::ClickControlUntil(w.xpCheckBox3.Handle(), [&] { return !w.Sections().processes; }));
+  // "Active processes." off, with one click of the real mouse; the flag follows the box.
+  ASSERT_TRUE(test_util::ClickControl(w.xpCheckBox3.Handle()));
+  ASSERT_TRUE(test_util::PumpUntil([&] { return !w.Sections().processes; }, "without the processes"));
   EXPECT_FALSE(w.xpCheckBox3.IsChecked());
   EXPECT_TRUE(w.Sections().startupFiles && w.Sections().services && w.Sections().infectedFiles);
 
   // "Build log", Yes: the file without the process section, opened with the shell.
   m_.dialogs.QueueAnswer(platform::MessageAnswer::Yes);
   w.xpButton1.Click();
-  Pump(50);
+  ASSERT_TRUE(Settle());
   EXPECT_EQ(w.LastOutcome(), runs::ReportOutcome::Written);
   EXPECT_EQ(Texts(), std::vector<std::string>{"Do you want to build full report?"});
   const auto lines = ReportLines();
@@ -119,12 +99,12 @@ TEST_F(LogOptimizerWindowTest, SwitchesBuildOpenAndAbort) {
   m_.dialogs.Clear();
   m_.files.DeleteFile(session_->ProgramFile("Information.txt"));
   w.Show();
-  Pump(50);
+  ASSERT_TRUE(Settle());
   m_.dialogs.QueueAnswer(platform::MessageAnswer::Yes);
   ::PostMessageW(w.Handle(), WM_COMMAND, MAKEWPARAM(w.xpButton1.Id(), BN_CLICKED),
                  reinterpret_cast<LPARAM>(w.xpButton1.Handle()));
   w.xpButton1.Click();
-  Pump(50);
+  ASSERT_TRUE(Settle());
   EXPECT_EQ(w.LastOutcome(), runs::ReportOutcome::Aborted);
   EXPECT_EQ(Texts(), (std::vector<std::string>{"Do you want to build full report?", "Log process aborted!"}));
   EXPECT_FALSE(Has(ReportLines(), "Finished..."));
@@ -137,7 +117,7 @@ TEST_F(LogOptimizerWindowTest, SwitchesBuildOpenAndAbort) {
 
   // "Cancel" closes the window.
   w.Show();
-  Pump(50);
+  ASSERT_TRUE(Settle());
   w.xpButton2.Click();
   EXPECT_FALSE(w.IsVisible());
 }

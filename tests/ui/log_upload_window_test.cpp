@@ -3,6 +3,7 @@
 // beside the program), and the window stays responsive while the server keeps it waiting.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <future>
@@ -18,7 +19,6 @@ namespace {
 using platform::MessageAnswer;
 using testing::PressMessageBoxButton;
 using testing::WaitForMessageBox;
-using ::morvanta::ui::test_util::Pump;
 using ::morvanta::ui::test_util::Screenshot;
 
 std::string HostFile(const std::string& path) {
@@ -75,13 +75,15 @@ class LogUploadWindow : public MainWindowTest {
         seen.texts.push_back(box->text);
         PressMessageBoxButton(box->window, MessageAnswer::Ok);
         // Two boxes of one caption follow each other: the next wait must not find this one.
-        for (int i = 0; i < 200 && ::IsWindow(static_cast<HWND>(box->window)); ++i) ::Sleep(10);
+        const HWND answered = static_cast<HWND>(box->window);
+        if (!test_util::PumpUntil([&] { return !::IsWindow(answered); }, "the answered box gone"))
+          return seen;
       }
       return seen;
     });
     main.Button4.Click();
     Seen seen = user.get();
-    Pump(100);
+    EXPECT_TRUE(test_util::Settle());
     return seen;
   }
 };
@@ -98,11 +100,19 @@ TEST_F(LogUploadWindow, ACleanScanOffersTheUploadAndSendsTheLog) {
   EXPECT_TRUE(p_.files.FileExists(folder_ + "SendLog.txt"));
   EXPECT_TRUE(main.Button1.IsEnabled());
 
-  // Offered no more in this run.
-  auto user = std::async(std::launch::async, [] {
+  // Offered no more in this run: the second scan asks and tells, and when its click is
+  // done no other question has come. Every box that comes is answered, so that an offer
+  // made after all shows as a third text instead of holding the scan.
+  std::atomic<bool> scanned{false};
+  auto user = std::async(std::launch::async, [&scanned] {
     std::vector<std::string> texts;
     for (const char* caption : {"Question", "Information", "Question"}) {
-      auto box = WaitForMessageBox(caption, caption == std::string("Question") && !texts.empty() ? 3000 : 20000);
+      // Looked for until the scan is over; a box of the scan shows before its click is done.
+      std::optional<testing::SeenMessageBox> box;
+      for (bool over = false; !box && !over;) {
+        over = scanned;
+        box = WaitForMessageBox(caption, 50);
+      }
       if (!box) break;
       texts.push_back(box->text);
       PressMessageBoxButton(box->window, caption == std::string("Information") ? MessageAnswer::Ok
@@ -111,8 +121,9 @@ TEST_F(LogUploadWindow, ACleanScanOffersTheUploadAndSendsTheLog) {
     return texts;
   });
   main.Button6.Click();  // back to the start page
-  Pump(50);
+  ASSERT_TRUE(test_util::Settle());
   main.Button4.Click();
+  scanned = true;
   const auto again = user.get();
   EXPECT_EQ(again.size(), 2u) << ::testing::PrintToString(again);
 }

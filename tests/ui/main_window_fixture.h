@@ -1,5 +1,5 @@
-// The whole program's windows over one session, created for real under Wine, with the
-// program's files in a folder of the test's own: a database with a known date.
+// The fixtures of the program's windows: all of them over one session, created for real
+// under Wine, with a database of a known date; over the fake machine or this one.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 
 #include "database/container.h"
 #include "support/message_box_robot.h"
+#include "platform/fake/fake_platform.h"
 #include "platform/win32/win32_platform.h"
 #include "ui/application.h"
 #include "ui_test_util.h"
@@ -20,31 +21,87 @@
 namespace morvanta::ui {
 
 constexpr char kDate[] = "Thursday, 10.12.2026, Upd 0042 ";
+// The fake machine's database date line, padded as the shipped files pad it.
+constexpr char kFakeDate[] = "Thursday, 10.12.2026, Upd 0042   ";
 // The check 2 s after the main window shows goes to a port of this machine where nothing
 // answers, never to the maker's server.
 constexpr char kQuietUpdateServer[] = "[UpdateServer]\r\nHost=127.0.0.1\r\nPort=9\r\n";
 
-class MainWindowTest : public ::testing::Test {
+// The program's windows over one session: made, the main window shown, and its first
+// messages handled. The deriving fixture makes the session over the machine it wants.
+class ProgramWindowsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    p_.registry.DeleteKeyTree(platform::RegRoot::CurrentUser, "Software\\Quorrin");
-    folder_ = p_.folders.TempPath() + "morvanta-ui-" + std::to_string(::GetCurrentProcessId()) + "\\";
-    p_.files.CreateDirectory(folder_);
-    const std::string text = std::string(kDate) + "\r\n_end\r\n";
-    const auto packed = database::PackDatabase(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    ASSERT_TRUE(p_.files.WriteAll(folder_ + "files.dat", packed.data(), packed.size()));
-    ASSERT_TRUE(p_.files.WriteAll(folder_ + "morvanta.ini", kQuietUpdateServer));
-    // A list of startup keys that lists none: without one a scan says it checked none.
-    ASSERT_TRUE(p_.files.WriteAll(folder_ + "RegBase.rgk", "0\r\n"));
-    session_ = std::make_unique<app::Session>(p_, folder_);
-    app_ = std::make_unique<Application>(*session_);
-    ASSERT_TRUE(app_->CreateWindows());
-    app_->Main().Show();
-    test_util::Pump(100);
-  }
+  void SetUp() override { StartWindows(); }
   void TearDown() override {
     app_.reset();
     session_.reset();
+  }
+
+  // Makes session_, with the program's files in place.
+  virtual void StartSession() = 0;
+  // Runs once the session is there, before the windows are made.
+  virtual void BeforeWindows() {}
+  // Runs once the windows are made, before the main window shows.
+  virtual void WindowsMade() {}
+
+  void StartWindows() {
+    StartSession();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(session_);
+    BeforeWindows();
+    if (HasFatalFailure()) return;
+    app_ = std::make_unique<Application>(*session_);
+    ASSERT_TRUE(app_->CreateWindows());
+    WindowsMade();
+    app_->Main().Show();
+    ASSERT_TRUE(test_util::Settle());
+  }
+
+  std::unique_ptr<app::Session> session_;
+  std::unique_ptr<Application> app_;
+  const common::MessageCatalog& catalog_() { return session_->Catalog(); }
+};
+
+// Over the fake machine, with a database of a known date; what a suite puts on the machine
+// before the program starts goes in PrepareMachine.
+class FakeMachineTest : public ProgramWindowsTest {
+ protected:
+  virtual void PrepareMachine() {}
+  void StartSession() override {
+    PrepareMachine();
+    if (HasFatalFailure()) return;
+    session_ = std::make_unique<app::Session>(m_.Get());
+    ASSERT_TRUE(test_util::PutDatabase(m_.files, session_->ProgramFile("files.dat"), kFakeDate));
+  }
+  // A file of the fake machine as text; "<none>" when it is not there.
+  std::string Read(const std::string& path) {
+    const auto bytes = m_.files.ReadAll(path);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : "<none>";
+  }
+
+  platform::fake::FakePlatform m_;
+};
+
+// Over this Wine machine itself, with the program's files in a folder of the test's own.
+class MainWindowTest : public ProgramWindowsTest {
+ protected:
+  void SetUp() override {
+    PrepareFolder();
+    if (HasFatalFailure()) return;
+    StartWindows();
+  }
+  void PrepareFolder() {
+    p_.registry.DeleteKeyTree(platform::RegRoot::CurrentUser, "Software\\Quorrin");
+    folder_ = p_.folders.TempPath() + "morvanta-ui-" + std::to_string(::GetCurrentProcessId()) + "\\";
+    p_.files.CreateDirectory(folder_);
+    ASSERT_TRUE(test_util::PutDatabase(p_.files, folder_ + "files.dat", kDate));
+    ASSERT_TRUE(p_.files.WriteAll(folder_ + "morvanta.ini", kQuietUpdateServer));
+    // A list of startup keys that lists none: without one a scan says it checked none.
+    ASSERT_TRUE(p_.files.WriteAll(folder_ + "RegBase.rgk", "0\r\n"));
+  }
+  void StartSession() override { session_ = std::make_unique<app::Session>(p_, folder_); }
+  void TearDown() override {
+    ProgramWindowsTest::TearDown();
     for (const char* name : {"files.dat", "morvanta.ini", "list.htm", "RegBase.rgk"})
       p_.files.DeleteFile(folder_ + name);
     p_.files.RemoveDirectory(folder_);
@@ -87,9 +144,6 @@ class MainWindowTest : public ::testing::Test {
   platform::win32::Win32Platform real_;
   platform::Platform p_ = real_.Get();
   std::string folder_;
-  std::unique_ptr<app::Session> session_;
-  std::unique_ptr<Application> app_;
-  const common::MessageCatalog& catalog_() { return session_->Catalog(); }
 };
 
 }  // namespace morvanta::ui

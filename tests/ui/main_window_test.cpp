@@ -20,8 +20,8 @@
 namespace morvanta::ui {
 namespace {
 
-using ::morvanta::ui::test_util::Pump;
 using ::morvanta::ui::test_util::Screenshot;
+using ::morvanta::ui::test_util::Settle;
 
 TEST_F(MainWindowTest, WindowsExistWithTheirCaptionsAndOnlyTheMainOneShows) {
   struct Expected {
@@ -143,7 +143,7 @@ TEST_F(MainWindowTest, ButtonsSwitchPagesAndBackReturns) {
                              &main.aboutTitle, &main.ListView2};
   for (const auto& s : steps) {
     s.button->Click();
-    Pump(20);
+    ASSERT_TRUE(Settle());
     EXPECT_EQ(main.ActivePage(), s.page);
     for (Control* c : pageControls) EXPECT_EQ(c->IsVisible(), c == s.onPage);
   }
@@ -154,14 +154,14 @@ TEST_F(MainWindowTest, ButtonsSwitchPagesAndBackReturns) {
 TEST_F(MainWindowTest, AboutPageShowsTheReleaseVersion) {
   TForm1& main = app_->Main();
   main.Button18.Click();
-  Pump(20);
+  ASSERT_TRUE(Settle());
   HWND page = ::GetParent(main.aboutTitle.Handle());
   HWND version = ::FindWindowExW(page, nullptr, WC_STATICW,
                                  platform::win32::Wide("Version " MORVANTA_VERSION).c_str());
   ASSERT_NE(version, nullptr);
   EXPECT_TRUE(::IsWindowVisible(version));
   main.Button19.Click();
-  Pump(20);
+  ASSERT_TRUE(Settle());
 }
 
 TEST_F(MainWindowTest, ScanAsksFirstAndFixStartsDisabled) {
@@ -216,7 +216,7 @@ TEST_F(MainWindowTest, AWholeScanInTheRealWindow) {
   });
   main.Button4.Click();
   const Seen seen = user.get();
-  Pump(100);
+  ASSERT_TRUE(Settle());
   EXPECT_EQ(main.ActivePage(), TForm1::kResultPage);
   EXPECT_NE(seen.question.find("Would you like to scan your computer"), std::string::npos);
   EXPECT_EQ(seen.offer.substr(0, 11), "You have 2 ");
@@ -248,7 +248,7 @@ TEST_F(MainWindowTest, WithoutADatabaseTheScanRefusesAndNeverSaysClean) {
   TForm1& main = app_->Main();
   const auto seen = Answering({{"Question", MessageAnswer::Yes}, {"Error", MessageAnswer::Ok}},
                               [&] { main.Button4.Click(); });
-  Pump(100);
+  ASSERT_TRUE(Settle());
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_NE(seen[1].find("The scan cannot run"), std::string::npos) << seen[1];
   EXPECT_NE(seen[1].find("files.dat"), std::string::npos) << seen[1];
@@ -276,7 +276,7 @@ TEST_F(MainWindowTest, WhatTheScanCouldNotExamineIsLoggedAndCounted) {
   TForm1& main = app_->Main();
   Answering({{"Question", MessageAnswer::Yes}, {"Alert", MessageAnswer::No}, {"Information", MessageAnswer::Ok}},
             [&] { main.Button4.Click(); });
-  Pump(100);
+  ASSERT_TRUE(Settle());
   const std::string log = main.Memo2.Text();
   EXPECT_NE(log.find(": Cannot open file ("), std::string::npos) << log;
   EXPECT_NE(log.find(") " + dir + "\\held.dll"), std::string::npos) << log;
@@ -293,7 +293,7 @@ TEST_F(MainWindowTest, WhatTheScanCouldNotExamineIsLoggedAndCounted) {
   session_->Database().SetText(std::vector<uint8_t>(text.begin(), text.end()));
   const auto seen = Answering({{"Question", MessageAnswer::Yes}, {"Scan incomplete", MessageAnswer::Ok}},
                               [&] { main.Button4.Click(); });
-  Pump(100);
+  ASSERT_TRUE(Settle());
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_NE(seen[1].find("this computer may not be clean"), std::string::npos) << seen[1];
   EXPECT_NE(seen[1].find("1 place could not be examined."), std::string::npos) << seen[1];
@@ -365,7 +365,7 @@ TEST_F(MainWindowTest, ChooserRemembersItsCheckBox) {
   TForm2& chooser = app_->Chooser();
   EXPECT_TRUE(chooser.c1.IsChecked());  // no key yet: the design state
   chooser.Show();
-  Pump(20);
+  ASSERT_TRUE(Settle());
   EXPECT_FALSE(app_->Main().IsVisible() && ::IsWindowEnabled(app_->Main().Handle()));
   chooser.c1.SetChecked(false);
   chooser.CloseClick();
@@ -383,7 +383,7 @@ TEST_F(MainWindowTest, ScreenshotsOfEveryPage) {
   TForm1& main = app_->Main();
   for (int page = 0; page < TForm1::kPageCount; ++page) {
     main.ShowPage(page);
-    Pump(150);
+    ASSERT_TRUE(Settle());
     Screenshot(main.Handle(), "main_page" + std::to_string(page));
   }
 }

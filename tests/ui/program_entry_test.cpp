@@ -4,9 +4,28 @@
 
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win_api.h"
+#include "ui_test_util.h"
 
 namespace morvanta {
 namespace {
+
+// Whether the process shows a window.
+bool ShowsAWindow(uint32_t pid) {
+  struct Search {
+    DWORD pid;
+    bool found;
+  } search{pid, false};
+  ::EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(param);
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(window, &owner);
+        s.found = owner == s.pid && ::IsWindowVisible(window);
+        return !s.found;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
 
 class ProgramEntryTest : public ::testing::Test {
  protected:
@@ -46,11 +65,11 @@ TEST_F(ProgramEntryTest, NormalStartDeletesALeftoverUpgrade) {
   ASSERT_TRUE(p_.files.WriteAll(leftover, "MZ an old upgrade"));
   auto pid = p_.processes.Start("\"" + copy + "\"");
   ASSERT_TRUE(pid);
-  bool gone = false;
-  for (int i = 0; i < 200 && !(gone = !p_.files.Exists(leftover)); ++i) p_.system.Sleep(50);
-  EXPECT_TRUE(gone);
-  // It runs on (here stopped by the missing database's error box) until it is ended.
-  EXPECT_FALSE(p_.processes.WaitForExit(*pid, 500));
+  EXPECT_TRUE(ui::test_util::PumpUntil([&] { return !p_.files.Exists(leftover); }, "the leftover deleted"));
+  // It runs on, here stopped by the missing database's error box, until it is ended: the box
+  // shows and the program has not ended.
+  EXPECT_TRUE(ui::test_util::PumpUntil([&] { return ShowsAWindow(*pid); }, "the program's box shown"));
+  EXPECT_FALSE(p_.processes.WaitForExit(*pid, 0));
   EXPECT_NE(p_.processes.Terminate(*pid), 0);
   p_.processes.WaitForExit(*pid, 10000);
 }

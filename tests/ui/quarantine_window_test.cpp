@@ -1,15 +1,14 @@
 // The Quarantine Manager, created for real under Wine over the fake machine: shown from the
-// welcome page, its buttons clicked with the real mouse, the questions answered and the file
-// dialog's choice scripted through the fake's dialogs, and screenshots.
+// welcome page, one restore made with the real mouse and the rest through the buttons'
+// clicks, the questions answered and the file dialog's choice scripted through the fake's
+// dialogs, and screenshots.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/fake/fake_platform.h"
-#include "ui/application.h"
-#include "ui_test_util.h"
+#include "main_window_fixture.h"
 
 namespace morvanta::ui {
 namespace {
@@ -17,19 +16,17 @@ namespace {
 using test_util::Captions;
 
 using platform::MessageAnswer;
-using test_util::ClickCheckBox;
-using test_util::ClickControlUntil;
-using test_util::Pump;
+using test_util::PumpUntil;
 using test_util::Screenshot;
+using test_util::Settle;
 
-class QuarantineWindowTest : public ::testing::Test {
+class QuarantineWindowTest : public FakeMachineTest {
  protected:
-  void SetUp() override {
+  void PrepareMachine() override {
     m_.system.SetDateText("10.12.2026");
     m_.system.SetTimeText("14:03:07");
-    session_ = std::make_unique<app::Session>(m_.Get());
-    ASSERT_TRUE(test_util::PutDatabase(m_.files, session_->ProgramFile("files.dat"),
-                                       "Thursday, 10.12.2026, Upd 0042   "));
+  }
+  void BeforeWindows() override {
     const struct {
       const char* path;
       const char* task;
@@ -44,37 +41,27 @@ class QuarantineWindowTest : public ::testing::Test {
       ASSERT_TRUE(m_.files.DeleteFile(s.path));
       paths_.push_back(s.path);
     }
-    app_ = std::make_unique<Application>(*session_);
-    ASSERT_TRUE(app_->CreateWindows());
-    app_->Main().Show();
-    Pump(50);
-  }
-  void TearDown() override {
-    app_.reset();
-    session_.reset();
   }
 
   // Shown as the user does it: "Quarantine" on the welcome page.
   TForm9& Shown() {
     app_->Main().xpButton6.Click();
     TForm9& window = app_->QuarantineWindow();
-    test_util::BringToFront(window.Handle());
-    Pump(100);
+    EXPECT_TRUE(Settle());
     return window;
   }
-  std::string Read(const std::string& path) {
-    const auto bytes = m_.files.ReadAll(path);
-    return bytes ? std::string(bytes->begin(), bytes->end()) : "<none>";
-  }
   const std::vector<platform::Message>& Messages() { return m_.dialogs.Shown(); }
-  // Clicks a button with the mouse until `count` messages have been shown in all.
-  bool ClickUntilShown(Button& button, size_t count) {
-    return ClickControlUntil(button.Handle(), [&] { return m_.dialogs.Shown().size() >= count; });
+  // A button's click, and what it posts handled.
+  static void Press(Button& button) {
+    button.Click();
+    EXPECT_TRUE(Settle());
+  }
+  // Rows unticked as a click on their boxes unticks them.
+  static void Untick(TForm9& q, std::initializer_list<int> rows) {
+    for (int row : rows) q.List1.SetChecked(row, false);
+    EXPECT_TRUE(Settle());
   }
 
-  platform::fake::FakePlatform m_;
-  std::unique_ptr<app::Session> session_;
-  std::unique_ptr<Application> app_;
   std::vector<std::string> paths_;
 };
 
@@ -153,12 +140,13 @@ TEST_F(QuarantineWindowTest, RestoreWithTheMouseMarksEachTickedRow) {
   TForm9& q = Shown();
   // The first row's stored copy is gone: it fails, and the third still gets its own file.
   ASSERT_TRUE(m_.files.DeleteFile(session_->Quarantine().Index()[0].StoredPath));
-  ASSERT_TRUE(ClickCheckBox(q.List1.Handle(), 1));
+  ASSERT_TRUE(test_util::ClickCheckBox(q.List1.Handle(), 1));
   ASSERT_FALSE(q.List1.IsChecked(1));
 
   m_.dialogs.QueueAnswer(MessageAnswer::Yes);
-  ASSERT_TRUE(ClickUntilShown(q.xpButton2, 2));
-  Pump(50);
+  ASSERT_TRUE(test_util::ClickControl(q.xpButton2.Handle()));
+  ASSERT_TRUE(PumpUntil([&] { return Messages().size() >= 2; }, "two boxes shown"));
+  ASSERT_TRUE(Settle());
   EXPECT_EQ(Captions(q.List1),
             (std::vector<std::string>{"Cannot restore file!", paths_[1], "File restored..."}));
   EXPECT_EQ(q.Bar1.PanelText(0), "Restoring " + paths_[2]);
@@ -187,10 +175,9 @@ TEST_F(QuarantineWindowTest, RestoreWithTheMouseMarksEachTickedRow) {
 // quarantine window; never "restored".
 TEST_F(QuarantineWindowTest, RestoreWithNothingTickedSaysNothingIsSelected) {
   TForm9& q = Shown();
-  for (int row = 0; row < 3; ++row) ASSERT_TRUE(ClickCheckBox(q.List1.Handle(), row));
+  Untick(q, {0, 1, 2});
   for (int row = 0; row < 3; ++row) ASSERT_FALSE(q.List1.IsChecked(row));
-  ASSERT_TRUE(ClickUntilShown(q.xpButton2, 1));
-  Pump(50);
+  Press(q.xpButton2);
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0].text, "Nothing is selected.");
   EXPECT_EQ(Messages()[0].caption, "Information");
@@ -205,12 +192,12 @@ TEST_F(QuarantineWindowTest, RestoreWithNothingTickedSaysNothingIsSelected) {
 TEST_F(QuarantineWindowTest, RestoreOverANewerFileAsksFirst) {
   TForm9& q = Shown();
   m_.files.PutFile(paths_[0], "the user's newer file");
-  for (int row : {1, 2}) ASSERT_TRUE(ClickCheckBox(q.List1.Handle(), row));
+  Untick(q, {1, 2});
 
   m_.dialogs.QueueAnswer(MessageAnswer::Yes);
   m_.dialogs.QueueAnswer(MessageAnswer::No);
-  ASSERT_TRUE(ClickUntilShown(q.xpButton2, 3));
-  Pump(50);
+  Press(q.xpButton2);
+  ASSERT_EQ(Messages().size(), 3u);
   const platform::Message& asked = Messages()[1];
   EXPECT_EQ(asked.caption, "This action can not be undone!");
   EXPECT_EQ(asked.text, "Replace [" + paths_[0] +
@@ -226,12 +213,13 @@ TEST_F(QuarantineWindowTest, RestoreOverANewerFileAsksFirst) {
   Screenshot(q.Handle(), "quarantine_window_kept_newer");
 
   // Shown again, the entry is still there; this time Yes.
-  ASSERT_TRUE(ClickControlUntil(q.xpButton6.Handle(), [&] { return q.List1.ItemText(0) == paths_[0]; }));
-  for (int row : {1, 2}) ASSERT_TRUE(ClickCheckBox(q.List1.Handle(), row));
+  Press(q.xpButton6);
+  ASSERT_EQ(q.List1.ItemText(0), paths_[0]);
+  Untick(q, {1, 2});
   m_.dialogs.QueueAnswer(MessageAnswer::Yes);
   m_.dialogs.QueueAnswer(MessageAnswer::Yes);
-  ASSERT_TRUE(ClickUntilShown(q.xpButton2, 6));
-  Pump(50);
+  Press(q.xpButton2);
+  ASSERT_EQ(Messages().size(), 6u);
   EXPECT_EQ(Messages()[4].caption, "This action can not be undone!");
   EXPECT_EQ(Read(paths_[0]), "bytes of " + paths_[0]);
   EXPECT_EQ(q.List1.ItemText(0), "File restored...");
@@ -240,11 +228,11 @@ TEST_F(QuarantineWindowTest, RestoreOverANewerFileAsksFirst) {
 
 TEST_F(QuarantineWindowTest, RemoveThenRefreshNoLongerShowsTheRemovedRows) {
   TForm9& q = Shown();
-  ASSERT_TRUE(ClickCheckBox(q.List1.Handle(), 2));
+  Untick(q, {2});
   const std::string copy = session_->Quarantine().Index()[0].StoredPath;
   m_.dialogs.QueueAnswer(MessageAnswer::Yes);
-  ASSERT_TRUE(ClickUntilShown(q.xpButton4, 2));
-  Pump(50);
+  Press(q.xpButton4);
+  ASSERT_EQ(Messages().size(), 2u);
   EXPECT_EQ(Captions(q.List1), (std::vector<std::string>{"Task removed!", "Task removed!", paths_[2]}));
   EXPECT_EQ(q.Bar1.PanelText(0), "Deleting " + paths_[1]);
   EXPECT_FALSE(m_.files.Exists(copy));
@@ -253,7 +241,7 @@ TEST_F(QuarantineWindowTest, RemoveThenRefreshNoLongerShowsTheRemovedRows) {
   EXPECT_EQ(Messages()[1].text, "Selected tasks have been removed!");
   EXPECT_TRUE(Messages()[1].topmost);
 
-  ASSERT_TRUE(ClickControlUntil(q.xpButton6.Handle(), [&] { return q.List1.ItemCount() == 1; }));
+  Press(q.xpButton6);
   EXPECT_EQ(Captions(q.List1), (std::vector<std::string>{paths_[2]}));
   EXPECT_TRUE(q.List1.IsChecked(0));
 }
@@ -264,7 +252,8 @@ TEST_F(QuarantineWindowTest, AddTaskTakesTheDialogsFileOnce) {
   m_.files.PutFile(picked, "picked by hand");
 
   m_.dialogs.QueueFileChoice(picked);
-  ASSERT_TRUE(ClickUntilShown(q.xpButton3, 1));
+  Press(q.xpButton3);
+  ASSERT_EQ(Messages().size(), 1u);
   ASSERT_EQ(m_.dialogs.FileDialogs().size(), 1u);
   EXPECT_EQ(m_.dialogs.FileDialogs()[0].title, "Add task into Quaranteen");
   EXPECT_EQ(m_.dialogs.FileDialogs()[0].owner, q.Handle());
@@ -320,7 +309,8 @@ TEST_F(QuarantineWindowTest, AFileNamedInAnyScriptIsAddedShownAndRestored) {
 TEST_F(QuarantineWindowTest, ClearEmptiesTheListAndShowingAgainReadsTheIndex) {
   TForm9& q = Shown();
   m_.dialogs.QueueAnswer(MessageAnswer::Yes);
-  ASSERT_TRUE(ClickUntilShown(q.xpButton5, 2));
+  Press(q.xpButton5);
+  ASSERT_EQ(Messages().size(), 2u);
   EXPECT_EQ(q.List1.ItemCount(), 0);
   EXPECT_EQ(Messages()[0].text, "Do you want to clear quarantine?");
   EXPECT_EQ(Messages()[0].caption, "Question");
@@ -329,7 +319,8 @@ TEST_F(QuarantineWindowTest, ClearEmptiesTheListAndShowingAgainReadsTheIndex) {
   EXPECT_EQ(Messages()[1].caption, "Morvanta Pro v4 - SE");
   EXPECT_FALSE(m_.files.Exists(session_->Quarantine().IndexFile()));
 
-  ASSERT_TRUE(ClickControlUntil(q.xpButton1.Handle(), [&] { return !q.IsVisible(); }));
+  Press(q.xpButton1);
+  ASSERT_FALSE(q.IsVisible());
   // Stored meanwhile by another program: the next showing lists it.
   remedy::QuarantineStore other(m_.Get(), session_->ProgramFolder());
   m_.files.PutFile("C:\\late.exe", "late");

@@ -1,7 +1,7 @@
 // The report manager, created for real under Wine over the fake machine: shown by the main
 // window's "Full report log", its table of planted rows, the context menus chosen by a
-// selection and by ticks clicked with the real mouse, a deletion answered through the fake's
-// dialogs, and a screenshot; then rows of every kind and colour (ticked rows yellow, the size
+// selection and by two ticks clicked with the real mouse, a deletion answered through the
+// fake's dialogs, and a screenshot; then rows of every kind and colour (ticked rows yellow, the size
 // of an empty file red and of a missing one blue, all else black), each cell's colours read
 // back from what the list view drew.
 #include <gtest/gtest.h>
@@ -18,26 +18,23 @@
 #include "support/message_box_robot.h"
 #include "platform/win32/win32_platform.h"
 #include "runs/full_report.h"
-#include "ui/application.h"
-#include "ui_test_util.h"
+#include "main_window_fixture.h"
 
 namespace morvanta::ui {
 namespace {
 
 using platform::RegRoot;
 using platform::RegValue;
-using test_util::Pump;
+using test_util::PumpUntil;
+using test_util::Settle;
 using testing::CaptureWindow;
 using testing::WindowPicture;
 
 constexpr char kRun[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
-class ReportManagerWindowTest : public ::testing::Test {
+class ReportManagerWindowTest : public FakeMachineTest {
  protected:
-  void SetUp() override {
-    session_ = std::make_unique<app::Session>(m_.Get());
-    ASSERT_TRUE(test_util::PutDatabase(m_.files, session_->ProgramFile("files.dat"),
-                                       "Thursday, 10.12.2026, Upd 0042   "));
+  void BeforeWindows() override {
     m_.files.PutFile(session_->ProgramFile("RegBase.rgk"), std::string("1\r\n1\r\n") + kRun + "\r\nRun\r\n");
     m_.files.PutFile("C:\\Tools\\agent.exe", "MZ agent!");
     m_.files.PutFile("C:\\Tools\\empty.exe", "");
@@ -46,14 +43,6 @@ class ReportManagerWindowTest : public ::testing::Test {
     run->WriteValue("agent", RegValue::FromString("C:\\Tools\\agent.exe /tray"));
     run->WriteValue("empty", RegValue::FromString("C:\\Tools\\empty.exe"));
     run->WriteValue("missing", RegValue::FromString("C:\\Tools\\missing.exe"));
-    app_ = std::make_unique<Application>(*session_);
-    ASSERT_TRUE(app_->CreateWindows());
-    app_->Main().Show();
-    Pump(50);
-  }
-  void TearDown() override {
-    app_.reset();
-    session_.reset();
   }
   int RowOf(TFormR& w, const std::string& kind, const std::string& path) {
     for (int item = 0; item < w.List1.ItemCount(); ++item)
@@ -61,17 +50,13 @@ class ReportManagerWindowTest : public ::testing::Test {
     return -1;
   }
 
-  platform::fake::FakePlatform m_;
-  std::unique_ptr<app::Session> session_;
-  std::unique_ptr<Application> app_;
   uint32_t agentPid_ = 0;
 };
 
 TEST_F(ReportManagerWindowTest, TableMenusAndDeletion) {
   app_->Main().Button10.Click();
   TFormR& w = app_->ReportManagerWindow();
-  test_util::BringToFront(w.Handle());
-  Pump(100);
+  ASSERT_TRUE(Settle());
   ASSERT_TRUE(w.IsVisible());
   EXPECT_EQ(w.Caption(), "Report Manager");
   ASSERT_EQ(w.List1.ColumnCount(), 4);
@@ -92,12 +77,12 @@ TEST_F(ReportManagerWindowTest, TableMenusAndDeletion) {
 
   // A selection chooses by its row; ticks and a click by the ticked rows.
   w.List1.Select(proc);
-  Pump(50);
+  ASSERT_TRUE(Settle());
   EXPECT_EQ(w.CurrentMenu(), runs::ReportMenu::Process);
   EXPECT_EQ(w.Manager().SelectedPath(), "C:\\Tools\\agent.exe");
   ASSERT_TRUE(test_util::ClickCheckBox(w.List1.Handle(), proc));
   ASSERT_TRUE(test_util::ClickCheckBox(w.List1.Handle(), command));
-  Pump(50);
+  ASSERT_TRUE(Settle());  // the click's posted choice of menu
   EXPECT_EQ(w.CurrentMenu(), runs::ReportMenu::General);  // one of each leaves the general menu
   EXPECT_EQ(w.MenuOf(runs::ReportMenu::Process).ItemText(TFormR::kTerminateProcesses),
             "Terminate proceses");
@@ -107,7 +92,7 @@ TEST_F(ReportManagerWindowTest, TableMenusAndDeletion) {
   // arguments names no file and stays with its error box.
   m_.dialogs.QueueAnswer(platform::MessageAnswer::Yes);
   ASSERT_TRUE(w.Run(TFormR::kDeleteFiles));
-  Pump(50);
+  ASSERT_TRUE(Settle());
   EXPECT_FALSE(m_.files.Exists("C:\\Tools\\agent.exe"));
   ASSERT_EQ(m_.dialogs.Shown().size(), 2u);
   EXPECT_EQ(m_.dialogs.Shown()[0].text, "Do you want to delete selected items?");
@@ -126,7 +111,7 @@ TEST_F(ReportManagerWindowTest, TableMenusAndDeletion) {
 
   // "Save full report log" shows the Log Optimizer.
   w.xpButton3.Click();
-  Pump(50);
+  ASSERT_TRUE(Settle());
   EXPECT_TRUE(app_->LogOptimizer().IsVisible());
 }
 
@@ -174,16 +159,6 @@ CellPixels PixelsOfCell(const WindowPicture& picture, HWND list, int item, int s
   return counts;
 }
 
-// Waits, by pumping, until `done` holds; false when it never does.
-template <typename Done>
-bool PumpUntil(Done done) {
-  for (int round = 0; round < 200; ++round) {
-    if (done()) return true;
-    Pump(20);
-  }
-  return done();
-}
-
 bool HasRow(TFormR& w, const std::string& kind, const std::string& pathPart) {
   for (int item = 0; item < w.List1.ItemCount(); ++item)
     if (w.List1.ItemText(item) == kind &&
@@ -197,16 +172,17 @@ bool HasRow(TFormR& w, const std::string& kind, const std::string& pathPart) {
 TEST_F(ReportManagerWindowTest, RefreshReloadsServiceAndSystemIniRows) {
   app_->Main().Button10.Click();
   TFormR& w = app_->ReportManagerWindow();
-  ASSERT_TRUE(PumpUntil([&] { return w.IsVisible() && w.List1.ItemCount() > 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return w.IsVisible() && w.List1.ItemCount() > 0; }, "shown with rows"));
   EXPECT_FALSE(HasRow(w, "Service", "C:\\Tools\\late.exe"));
   EXPECT_FALSE(HasRow(w, "System.ini", "c:\\tools\\agent.exe"));
 
   m_.files.PutFile("C:\\Tools\\late.exe", "MZ late service");
   m_.services.Create({"latesvc", "Late Service", "C:\\Tools\\late.exe"});
   m_.files.PutFile("C:\\windows\\system.ini", "[boot]\r\nload=c:\\tools\\agent.exe\r\n");
-  ASSERT_TRUE(test_util::ClickControlUntil(w.xpButton1.Handle(), [&] {
-    return HasRow(w, "Service", "C:\\Tools\\late.exe") && HasRow(w, "System.ini", "c:\\tools\\agent.exe");
-  }));
+  w.xpButton1.Click();
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(HasRow(w, "Service", "C:\\Tools\\late.exe"));
+  EXPECT_TRUE(HasRow(w, "System.ini", "c:\\tools\\agent.exe"));
   test_util::ScreenshotWhenDrawn(w.Handle(), "report_manager_refreshed");
 }
 
@@ -216,20 +192,20 @@ TEST_F(ReportManagerWindowTest, ShowingAnOpenWindowAgainBringsItToTheFrontRefres
   TForm1& main = app_->Main();
   main.Button10.Click();
   TFormR& w = app_->ReportManagerWindow();
-  ASSERT_TRUE(PumpUntil([&] { return w.IsVisible() && w.List1.ItemCount() > 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return w.IsVisible() && w.List1.ItemCount() > 0; }, "shown with rows"));
   ASSERT_TRUE(test_util::BringToFront(main.Handle()));
   m_.registry.CreateKey(RegRoot::CurrentUser, kRun)
       ->WriteValue("later", RegValue::FromString("C:\\Tools\\later.exe"));
   ASSERT_FALSE(HasRow(w, "RegStartup", "C:\\Tools\\later.exe"));
   main.Button10.Click();
-  EXPECT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == w.Handle(); }));
+  EXPECT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == w.Handle(); }, "in front"));
   EXPECT_TRUE(HasRow(w, "RegStartup", "C:\\Tools\\later.exe"));
 
   // The tool window: "Details" shows it, and again after a shortcut was put in the Startup
   // folder, with the main window in front.
   TfrmMain& tool = app_->ToolWindow();
   main.xpButton14.Click();
-  ASSERT_TRUE(PumpUntil([&] { return tool.IsVisible(); }));
+  ASSERT_TRUE(PumpUntil([&] { return tool.IsVisible(); }, "the tool window shown"));
   m_.registry.CreateKey(RegRoot::CurrentUser,
                         "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders")
       ->WriteValue("Startup", RegValue::FromString("C:\\Startup"));
@@ -238,7 +214,7 @@ TEST_F(ReportManagerWindowTest, ShowingAnOpenWindowAgainBringsItToTheFrontRefres
   const size_t before = session_->Lists().startupFolders.size();
   ASSERT_TRUE(test_util::BringToFront(main.Handle()));
   main.xpButton14.Click();
-  EXPECT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == tool.Handle(); }));
+  EXPECT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == tool.Handle(); }, "the tool window in front"));
   EXPECT_EQ(session_->Lists().startupFolders.size(), before + 1);
   EXPECT_EQ(test_util::Captions(tool.ListView1_2), std::vector<std::string>{"Agent.lnk"});
   test_util::ScreenshotWhenDrawn(tool.Handle(), "tool_window_in_front");
@@ -250,13 +226,13 @@ TEST_F(ReportManagerWindowTest, WrittenButNotOpenedIsToldInFrontOfTheReportManag
   m_.shell.FailOpens("No application is associated with the specified file");
   app_->Main().Button10.Click();
   TFormR& w = app_->ReportManagerWindow();
-  ASSERT_TRUE(PumpUntil([&] { return w.IsVisible(); }));
+  ASSERT_TRUE(PumpUntil([&] { return w.IsVisible(); }, "shown"));
   w.xpButton3.Click();
   TForm12& optimizer = app_->LogOptimizer();
-  ASSERT_TRUE(PumpUntil([&] { return optimizer.IsVisible(); }));
+  ASSERT_TRUE(PumpUntil([&] { return optimizer.IsVisible(); }, "the Log Optimizer shown"));
   m_.dialogs.QueueAnswer(platform::MessageAnswer::Yes);
   optimizer.xpButton1.Click();
-  ASSERT_TRUE(PumpUntil([&] { return m_.dialogs.Shown().size() >= 2; }));
+  ASSERT_TRUE(PumpUntil([&] { return m_.dialogs.Shown().size() >= 2; }, "two boxes shown"));
   EXPECT_EQ(optimizer.LastOutcome(), runs::ReportOutcome::NotOpened);
   const platform::Message& told = m_.dialogs.Shown().back();
   EXPECT_EQ(told.text.rfind("The report was written, but could not be opened: No application is "
@@ -285,10 +261,10 @@ TEST_F(ReportManagerWindowTest, TheRealBoxOfAReportNotOpenedIsInFrontOfTheReport
 
   app_->Main().Button10.Click();
   TFormR& w = app_->ReportManagerWindow();
-  ASSERT_TRUE(PumpUntil([&] { return w.IsVisible(); }));
+  ASSERT_TRUE(PumpUntil([&] { return w.IsVisible(); }, "shown"));
   w.xpButton3.Click();
   TForm12& optimizer = app_->LogOptimizer();
-  ASSERT_TRUE(PumpUntil([&] { return optimizer.IsVisible(); }));
+  ASSERT_TRUE(PumpUntil([&] { return optimizer.IsVisible(); }, "the Log Optimizer shown"));
 
   struct Seen {
     std::string text = "<no box>";
@@ -307,13 +283,14 @@ TEST_F(ReportManagerWindowTest, TheRealBoxOfAReportNotOpenedIsInFrontOfTheReport
     seen.text = box->text;
     seen.owner = ::GetWindow(window, GW_OWNER);
     // Above the Report Manager in the z-order, and the foreground window.
-    for (int round = 0; round < 100 && !seen.inFront; ++round) {
-      bool above = false;
-      for (HWND h = ::GetWindow(manager, GW_HWNDPREV); h; h = ::GetWindow(h, GW_HWNDPREV))
-        above = above || h == window;
-      seen.inFront = above && ::GetForegroundWindow() == window;
-      if (!seen.inFront) ::Sleep(20);
-    }
+    seen.inFront = PumpUntil(
+        [&] {
+          bool above = false;
+          for (HWND h = ::GetWindow(manager, GW_HWNDPREV); h; h = ::GetWindow(h, GW_HWNDPREV))
+            above = above || h == window;
+          return above && ::GetForegroundWindow() == window;
+        },
+        "above the Report Manager and in front");
     test_util::Screenshot(window, "report_not_opened_box");
     testing::PressMessageBoxButton(box->window, platform::MessageAnswer::Ok);
     return seen;
@@ -350,8 +327,8 @@ TEST_F(ReportManagerWindowTest, OnlyTheCellsTheRulesColourAreColoured) {
 
   app_->Main().Button10.Click();
   TFormR& w = app_->ReportManagerWindow();
-  test_util::BringToFront(w.Handle());
-  Pump(100);
+  ASSERT_TRUE(test_util::BringToFront(w.Handle()));
+  ASSERT_TRUE(Settle());
   ASSERT_TRUE(w.IsVisible());
   const HWND list = w.List1.Handle();
   const int proc = RowOf(w, "Proc", "C:\\Tools\\agent.exe");
@@ -368,23 +345,21 @@ TEST_F(ReportManagerWindowTest, OnlyTheCellsTheRulesColourAreColoured) {
   }
   for (int row : rows) ASSERT_GE(row, 0);
 
-  // Ticked with the real mouse: a sized file's row, a command's and an empty file's; a
+  // Ticked as a click ticks them: a sized file's row, a command's and an empty file's; a
   // missing file's row unticked and selected.
-  ASSERT_TRUE(test_util::ClickCheckBox(list, proc));
-  ASSERT_TRUE(test_util::ClickCheckBox(list, command));
-  ASSERT_TRUE(test_util::ClickCheckBox(list, empty));
+  for (int row : {proc, command, empty}) w.List1.SetChecked(row, true);
+  w.List1Click();
   w.List1.Select(missing);
-  Pump(100);
+  ASSERT_TRUE(Settle());
   test_util::Screenshot(w.Handle(), "report_manager_colours");
-  // As the clicks left the table (each repainted what it changed), then drawn anew whole.
+  // As the changes left the table (each repainted what it changed), then drawn anew whole.
   std::vector<WindowPicture> pictures;
-  auto asDrawn = CaptureWindow(list);
-  ASSERT_TRUE(asDrawn);
+  std::optional<WindowPicture> asDrawn;
+  ASSERT_TRUE(test_util::CaptureWhenDrawn(list, asDrawn));
   pictures.push_back(std::move(*asDrawn));
-  ::RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-  Pump(100);
-  auto redrawn = CaptureWindow(list);
-  ASSERT_TRUE(redrawn);
+  ::RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+  std::optional<WindowPicture> redrawn;
+  ASSERT_TRUE(test_util::CaptureWhenDrawn(list, redrawn));
   pictures.push_back(std::move(*redrawn));
 
   const int kSize = runs::kSizeColumn;

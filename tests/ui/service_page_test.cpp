@@ -4,22 +4,19 @@
 
 #include <algorithm>
 
-#include "ui_test_util.h"
-#include "platform/fake/fake_platform.h"
-#include "ui/application.h"
+#include "main_window_fixture.h"
 
 namespace morvanta::ui {
 namespace {
 
-using ::morvanta::ui::test_util::ClickCheckBox;
-using ::morvanta::ui::test_util::Pump;
 using ::morvanta::ui::test_util::Screenshot;
+using ::morvanta::ui::test_util::Settle;
 using platform::ServiceState;
 using platform::StartType;
 
-class ServicePageTest : public ::testing::Test {
+class ServicePageTest : public FakeMachineTest {
  protected:
-  void SetUp() override {
+  void PrepareMachine() override {
     m_.files.PutFile("C:\\Agent\\agent.exe", "MZ agent");
     ASSERT_TRUE(m_.services.Create({"AgentSvc", "Agent Service", "C:\\Agent\\agent.exe -s",
                                     StartType::Manual}));
@@ -44,17 +41,6 @@ class ServicePageTest : public ::testing::Test {
         ->WriteValue("UpperFilters", platform::RegValue::FromMultiString({"spy", "kbdclass"}));
     m_.files.PutFile("C:\\windows\\system32\\Drivers\\spy.sys", "driver");
     m_.files.PutFile("C:\\windows\\win.ini", "[windows]\r\nRun=C:\\Agent\\agent.exe\r\n");
-    session_ = std::make_unique<app::Session>(m_.Get());
-    ASSERT_TRUE(test_util::PutDatabase(m_.files, session_->ProgramFile("files.dat"),
-                                       "Thursday, 10.12.2026, Upd 0042   "));
-    app_ = std::make_unique<Application>(*session_);
-    ASSERT_TRUE(app_->CreateWindows());
-    app_->Main().Show();
-    Pump(50);
-  }
-  void TearDown() override {
-    app_.reset();
-    session_.reset();
   }
   // The list's item of a caption; -1 when not listed.
   int Item(const std::string& caption) { return Item(app_->Main().ListView2, caption); }
@@ -63,10 +49,6 @@ class ServicePageTest : public ::testing::Test {
       if (list.ItemText(i) == caption) return i;
     return -1;
   }
-
-  platform::fake::FakePlatform m_;
-  std::unique_ptr<app::Session> session_;
-  std::unique_ptr<Application> app_;
 };
 
 TEST_F(ServicePageTest, TheMainListIsFilledAtCreation) {
@@ -84,7 +66,7 @@ TEST_F(ServicePageTest, TheListsHaveGridLines) {
 TEST_F(ServicePageTest, RefreshStartStopRestart) {
   TForm1& main = app_->Main();
   main.xpButton15.Click();
-  Pump(20);
+  ASSERT_TRUE(Settle());
   EXPECT_EQ(main.ActivePage(), TForm1::kServicePage);
   ASSERT_EQ(main.ListView2.ItemCount(), 4);
   const int agent = Item("Agent Service");
@@ -93,36 +75,35 @@ TEST_F(ServicePageTest, RefreshStartStopRestart) {
   EXPECT_EQ(main.ListView2.ItemText(agent, 2), "Stopped");
   EXPECT_EQ(main.ListView2.ItemText(agent, 3), "Manual");
   EXPECT_EQ(main.ListView2.ItemText(Item("Another One"), 2), "Running");
-  Pump(100);
   Screenshot(main.Handle(), "service_page");
 
   main.ListView2.Select(agent);
   main.xpButton10.Click();
-  Pump(20);
+  ASSERT_TRUE(Settle());
   EXPECT_EQ(main.ListView2.ItemText(agent, 2), "Running");
   EXPECT_EQ(m_.services.QueryStatus("AgentSvc")->state, ServiceState::Running);
   main.xpButton9.Click();
-  Pump(20);
+  ASSERT_TRUE(Settle());
   EXPECT_EQ(main.ListView2.ItemText(agent, 2), "Stopped");
   main.xpButton11.Click();  // the failed stop does not prevent the start
-  Pump(20);
+  ASSERT_TRUE(Settle());
   EXPECT_EQ(main.ListView2.ItemText(agent, 2), "Running");
 
   // a start the manager refuses keeps the old text
   const int other = Item("Another One");
   main.ListView2.Select(other);
   main.xpButton10.Click();
-  Pump(20);
+  ASSERT_TRUE(Settle());
   EXPECT_EQ(main.ListView2.ItemText(other, 2), "Running");
 
   m_.services.SetManagerAvailable(false);
   main.xpButton12.Click();
-  Pump(20);
+  ASSERT_TRUE(Settle());
   ASSERT_EQ(main.ListView2.ItemCount(), 1);
   EXPECT_EQ(main.ListView2.ItemText(0, 1), "Can not get Service List!");
   main.ListView2.Select(0);
   main.xpButton10.Click();  // nothing to act on
-  Pump(20);
+  ASSERT_TRUE(Settle());
   EXPECT_EQ(main.ListView2.ItemText(0, 1), "Can not get Service List!");
 }
 
@@ -133,7 +114,7 @@ TEST_F(ServicePageTest, AServiceTheUserMayNotChangeSaysWhy) {
   const int agent = Item("Agent Service");
   main.ListView2.Select(agent);
   main.xpButton10.Click();
-  Pump(20);
+  ASSERT_TRUE(Settle());
   EXPECT_EQ(main.ListView2.ItemText(agent, 2), "Stopped");
   ASSERT_FALSE(m_.dialogs.Shown().empty());
   EXPECT_EQ(m_.dialogs.Shown().back().text, "Cannot start [Agent Service]!\r\nAccess is denied. (error 5)");
@@ -141,7 +122,7 @@ TEST_F(ServicePageTest, AServiceTheUserMayNotChangeSaysWhy) {
   TfrmMain& tool = app_->ToolWindow();
   tool.ShowTab(TfrmMain::kServicesTab);
   tool.ListView2.Select(Item(tool.ListView2, "Agent Service"));
-  Pump(20);
+  ASSERT_TRUE(Settle());
   const size_t before = m_.dialogs.Shown().size();
   tool.mnuServiceStartupTypeClick(StartType::Disabled);
   ASSERT_EQ(m_.dialogs.Shown().size(), before + 1);
@@ -157,7 +138,7 @@ TEST_F(ServicePageTest, RefreshReloadsTheToolWindow) {
                                   StartType::Manual}));
   m_.files.PutFile("C:\\windows\\system.ini", "[boot]\r\n;device=x.drv\r\n");
   main.xpButton12.Click();
-  Pump(20);
+  ASSERT_TRUE(Settle());
   EXPECT_EQ(main.ListView2.ItemCount(), 5);
   EXPECT_EQ(tool.ListView2.ItemCount(), 5);
   EXPECT_GE(Item(tool.ListView2, "Late Service"), 0);
@@ -199,11 +180,12 @@ TEST_F(ServicePageTest, ToolWindowServicesTab) {
   const int agent = Item(tool.ListView2, "Agent Service");
   tool.ListView2.Select(agent);
   tool.Show();
-  Pump(150);
+  ASSERT_TRUE(test_util::BringToFront(tool.Handle()));
+  ASSERT_TRUE(Settle());
   Screenshot(tool.Handle(), "tool_window_services");
   EXPECT_EQ(states(), (std::vector<bool>{true, false, false, true}));
   tool.cmdServiceStart.Click();
-  Pump(20);
+  ASSERT_TRUE(Settle());
   EXPECT_EQ(tool.ListView2.ItemText(agent, 2), "Running");
   EXPECT_EQ(states(), (std::vector<bool>{false, true, true, true}));
 
@@ -213,7 +195,7 @@ TEST_F(ServicePageTest, ToolWindowServicesTab) {
   EXPECT_EQ(states(), (std::vector<bool>{false, false, false, true}));
 
   tool.ListView2.Select(Item(tool.ListView2, "Nevrask"));
-  Pump(20);
+  ASSERT_TRUE(Settle());
   EXPECT_EQ(states(), (std::vector<bool>{false, false, false, false}));
 
   // the report manager's stop by image path
@@ -226,8 +208,8 @@ TEST_F(ServicePageTest, ToolWindowFiltersTab) {
   TfrmMain& tool = app_->ToolWindow();
   tool.ShowTab(TfrmMain::kFiltersTab);
   tool.Show();
-  ::SetForegroundWindow(tool.Handle());
-  Pump(150);
+  ASSERT_TRUE(test_util::BringToFront(tool.Handle()));
+  ASSERT_TRUE(Settle());
   Screenshot(tool.Handle(), "tool_window_filters");
   // A filter in front of the class driver is listed; so is the class driver.
   ASSERT_EQ(tool.ListView3.ItemCount(), 2);
@@ -240,18 +222,18 @@ TEST_F(ServicePageTest, ToolWindowFiltersTab) {
   EXPECT_EQ(tool.ListView5.ItemText(0), "run=c:\\agent\\agent.exe");
   EXPECT_TRUE(tool.ListView5.IsChecked(0));
 
-  // One real click turns the line off, the next on again.
+  // One real click turns the line off; the box ticked again turns it on.
   auto winIni = [&] {
     auto data = m_.files.ReadAll("C:\\windows\\win.ini");
     return data ? std::string(data->begin(), data->end()) : std::string("<none>");
   };
-  ASSERT_TRUE(ClickCheckBox(tool.ListView5.Handle(), 0));
-  Pump(150);
+  ASSERT_TRUE(test_util::ClickCheckBox(tool.ListView5.Handle(), 0));
+  ASSERT_TRUE(Settle());  // the change's posted handling
   EXPECT_EQ(winIni(), "[windows]\r\n;run=c:\\agent\\agent.exe\r\n");
   EXPECT_FALSE(tool.ListView5.IsChecked(0));
   EXPECT_EQ(tool.ListView5.ItemText(0), ";run=c:\\agent\\agent.exe");
-  ASSERT_TRUE(ClickCheckBox(tool.ListView5.Handle(), 0));
-  Pump(150);
+  tool.ListView5.SetChecked(0, true);
+  ASSERT_TRUE(Settle());
   EXPECT_EQ(winIni(), "[windows]\r\nrun=c:\\agent\\agent.exe\r\n");
   EXPECT_TRUE(tool.ListView5.IsChecked(0));
 

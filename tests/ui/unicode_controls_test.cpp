@@ -83,10 +83,10 @@ void Type(HWND control, const std::string& text) {
 bool Paste(HWND control, const std::string& text) {
   const std::wstring wide = Wide(text);
   const size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
-  bool opened = false;
   // Another program (the clipboard's keeper under Wine) can hold it for a moment.
-  for (int attempt = 0; attempt < 200 && !(opened = ::OpenClipboard(control)); ++attempt)
-    test_util::Pump(0);
+  const auto opened = test_util::PumpUntil([&] { return ::OpenClipboard(control) != FALSE; },
+                                           "the clipboard opened");
+  EXPECT_TRUE(opened);
   if (!opened) return false;
   ::EmptyClipboard();
   HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);

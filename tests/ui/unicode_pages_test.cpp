@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake/fake_platform.h"
-#include "ui/application.h"
-#include "ui_test_util.h"
+#include "main_window_fixture.h"
 
 namespace morvanta::ui {
 namespace {
@@ -18,26 +16,7 @@ using test_util::Captions;
 
 using platform::MessageAnswer;
 
-constexpr char kDate[] = "Thursday, 10.12.2026, Upd 0042   ";
-
-class UnicodePagesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    session_ = std::make_unique<app::Session>(m_.Get());
-    ASSERT_TRUE(test_util::PutDatabase(m_.files, session_->ProgramFile("files.dat"), kDate));
-    app_ = std::make_unique<Application>(*session_);
-    ASSERT_TRUE(app_->CreateWindows());
-    app_->Main().Show();
-  }
-  void TearDown() override {
-    app_.reset();
-    session_.reset();
-  }
-
-  platform::fake::FakePlatform m_;
-  std::unique_ptr<app::Session> session_;
-  std::unique_ptr<Application> app_;
-};
+class UnicodePagesTest : public FakeMachineTest {};
 
 // Every window of the program and every control on it takes its texts as UTF-16.
 TEST_F(UnicodePagesTest, EveryWindowAndControlIsAUnicodeWindow) {
@@ -77,7 +56,7 @@ TEST_F(UnicodePagesTest, TheResultsPageShowsAlertPathsInAnyScript) {
       {"C:\\case\\папка\\x.txt", "Adware.Folder"},
       {"C:\\case\\Crème brûlée.exe", "Worm.Accents"},
   };
-  std::string database = std::string(kDate) + "\r\n";
+  std::string database = std::string(kFakeDate) + "\r\n";
   for (const auto& a : alerts) {
     m_.files.PutFile(a.path, std::string("bytes of ") + a.path);
     database += std::string("/0/[") + a.threat + "]:" + a.path + "\r\n";

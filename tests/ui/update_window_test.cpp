@@ -26,7 +26,6 @@ namespace morvanta::ui {
 namespace {
 
 using platform::MessageAnswer;
-using test_util::Pump;
 using test_util::Screenshot;
 using update_testing::AsBytes;
 using update_testing::Bytes;
@@ -106,12 +105,9 @@ class UpdateWindows : public MainWindowTest {
     MainWindowTest::TearDown();
   }
 
-  void Start() {
-    session_ = std::make_unique<app::Session>(p_, folder_);
-    app_ = std::make_unique<Application>(*session_);
-    ASSERT_TRUE(app_->CreateWindows());
+  void Start() { StartWindows(); }
+  void WindowsMade() override {
     app_->UpgradeWindow().SetEndProgram([this](int code) { endedWith_ = code; });
-    app_->Main().Show();
   }
 
   // Writes a file of the site with the maker's signature beside it (or another one).
@@ -156,18 +152,11 @@ class UpdateWindows : public MainWindowTest {
     const std::string text = DateLine(n) + "\r\n" + Entries(n) + "_end\r\n";
     Serve(update::PiecePath(n), database::PackPiece(AsBytes(text).data(), text.size()));
   }
-  // Handles messages as they come (the workers post one per block) until `done`.
+  // Handles messages as they come (the workers post one per block) until `done`; a failure
+  // naming `what` when it has not come within `limit`.
   template <typename Done>
-  static void PumpUntil(Done done, DWORD limit = 30000) {
-    const DWORD start = ::GetTickCount();
-    while (!done() && ::GetTickCount() - start < limit) {
-      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-      MSG m;
-      while (::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&m);
-        ::DispatchMessageW(&m);
-      }
-    }
+  static void PumpUntil(Done done, const std::string& what, DWORD limit = 30000) {
+    EXPECT_TRUE(test_util::PumpUntil(done, what, limit));
   }
 
   std::string site_;
@@ -188,7 +177,7 @@ TEST_F(UpdateWindows, TheCheckAfterStartMergesThePiecesAndUpdateTellsTheResult) 
   seen = Answering({{"Information", MessageAnswer::Yes}, {"Morvanta Pro Info", MessageAnswer::Ok}},
                    [&] {
                      Start();
-                     PumpUntil([&] { return app_->Main().Label2.Text() == updated; });
+                     PumpUntil([&] { return app_->Main().Label2.Text() == updated; }, "the date label updated");
                    });
   TForm1& main = app_->Main();
   ASSERT_EQ(seen.size(), 2u);
@@ -211,11 +200,12 @@ TEST_F(UpdateWindows, TheCheckAfterStartMergesThePiecesAndUpdateTellsTheResult) 
   // The last completed check offered the update: "Update" starts another and says nothing;
   // once that one has found the database current, "Update" says so.
   main.Button7.Click();
-  PumpUntil([&] { return session_->updateCheckState == app::UpdateCheckState::UpToDate; });
+  PumpUntil([&] { return session_->updateCheckState == app::UpdateCheckState::UpToDate; },
+            "checked and up to date");
   ASSERT_EQ(session_->updateCheckState, app::UpdateCheckState::UpToDate);
   seen = Answering({{"Information", MessageAnswer::Ok}}, [&] { main.Button7.Click(); });
   EXPECT_EQ(seen, std::vector<std::string>{"Your version is already upgraded!"});
-  PumpUntil([&] { return !main.Update().Get2.Busy(); });
+  PumpUntil([&] { return !main.Update().Get2.Busy(); }, "the check's download done");
 }
 
 // The update site's server stalls or drips the database: the download ends within the
@@ -252,7 +242,8 @@ TEST_F(UpdateWindows, AStalledDatabaseDownloadEndsWithinItsLimitsAndLeavesTheWin
       return seen;
     });
     Start();
-    PumpUntil([&] { return answered && !app_->Main().Update().Get1.Busy(); }, 90000);
+    PumpUntil([&] { return answered && !app_->Main().Update().Get1.Busy(); },
+              "answered and the update done", 90000);
     const std::vector<std::string> seen = user.get();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1], "Cannot update database, check your internet connection or retry later!");
@@ -303,11 +294,9 @@ TEST_F(UpdateWindows, AHeldDatabaseDownloadEndsAtOnceOnCancelOrClose) {
         if (!box) return false;
         testing::PressMessageBoxButton(box->window, MessageAnswer::Yes);
         // Offered, and the server holds the download.
-        bool offered = false;
-        for (int i = 0; i < 6000 && !offered; ++i) {
-          offered = WindowText(button) == "Cancel" && p_.files.Exists(site_ + "hostile.held");
-          if (!offered) ::Sleep(10);
-        }
+        const bool offered = test_util::PumpUntil(
+            [&] { return WindowText(button) == "Cancel" && p_.files.Exists(site_ + "hostile.held"); },
+            "offered with the download held", 60000);
         if (offered) {
           if (close)
             ::PostMessageW(window, WM_CLOSE, 0, 0);
@@ -318,7 +307,8 @@ TEST_F(UpdateWindows, AHeldDatabaseDownloadEndsAtOnceOnCancelOrClose) {
         done = true;
         return offered;
       });
-      PumpUntil([&] { return done && !main.Update().Get1.Busy(); }, 120000);
+      PumpUntil([&] { return done && !main.Update().Get1.Busy(); }, "cancelled and the update done",
+                120000);
       ASSERT_TRUE(user.get());
       EXPECT_FALSE(main.Update().Get1.Busy());
       // Ended by the cancel, not by a limit: a silent server still holds the worker.
@@ -374,7 +364,7 @@ TEST_F(UpdateWindows, TheProgramEndsOnCloseWhileItsCheckIsHeld) {
   PumpUntil([&] {
     return p_.files.Exists(site_ + "hostile.held") &&
            (window = OtherProgramsWindow("Morvanta Pro - SE")) != nullptr;
-  }, 60000);
+  }, "the program's window shown and its check held", 60000);
   ASSERT_TRUE(window) << "the program's window did not come up";
   ASSERT_TRUE(p_.files.Exists(site_ + "hostile.held")) << "its check was not held";
   ::PostMessageW(window, WM_CLOSE, 0, 0);
@@ -399,7 +389,7 @@ TEST_F(UpdateWindows, TheUpgradeWindowFetchesTheNewProgramStartsItAndEnds) {
   std::vector<std::string> seen =
       Answering({{"Information", MessageAnswer::Yes}, {"Finished", MessageAnswer::Ok}}, [&] {
         Start();
-        PumpUntil([&] { return endedWith_.has_value(); });
+        PumpUntil([&] { return endedWith_.has_value(); }, "the program ended");
       });
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0], "Your program version is out of date, do you want to upgrade it?\rYour version is " +
@@ -428,14 +418,15 @@ TEST_F(UpdateWindows, TheFetchedProgramReplacesTheInstalledOneAndStartsIt) {
   std::vector<std::string> seen =
       Answering({{"Information", MessageAnswer::Yes}, {"Finished", MessageAnswer::Ok}}, [&] {
         Start();
-        PumpUntil([&] { return endedWith_.has_value(); });
+        PumpUntil([&] { return endedWith_.has_value(); }, "the program ended");
         // The new program's own check after its start finds itself current.
         ServeList(5, "", update::kProgramVersion);
       });
   ASSERT_EQ(seen.size(), 2u);
   ASSERT_EQ(endedWith_, 1);
   HWND started = nullptr;
-  PumpUntil([&] { return (started = OtherProgramsWindow("Morvanta Pro - SE")) != nullptr; });
+  PumpUntil([&] { return (started = OtherProgramsWindow("Morvanta Pro - SE")) != nullptr; },
+            "the replaced program's window shown");
   ASSERT_TRUE(started) << "the replaced program did not come up";
   EXPECT_EQ(p_.files.ReadAll(folder_ + "morvanta.exe"), program);
   DWORD pid = 0;
@@ -458,7 +449,8 @@ TEST_F(UpdateWindows, AForgedProgramIsNeverStartedAndCancelClosesTheWindow) {
   std::vector<std::string> seen = Answering({{"Information", MessageAnswer::Yes}}, [&] {
     Start();
     PumpUntil([&] { return app_->UpgradeWindow().IsVisible() &&
-                           !app_->UpgradeWindow().Upgrade().Get1.Busy(); });
+                           !app_->UpgradeWindow().Upgrade().Get1.Busy(); },
+              "the upgrade window shown and its download done");
   });
   TForm4& upgrade = app_->UpgradeWindow();
   ASSERT_EQ(seen.size(), 1u);
