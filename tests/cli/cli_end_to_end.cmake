@@ -122,6 +122,28 @@ if(NOT summary EQUAL -1)
   message(FATAL_ERROR "--findings-only printed the summary:\n${out}")
 endif()
 
+# The files and folders named, as JSON Lines read by Python's json module: the EICAR file by
+# its digest, the planted worm by its name, and the summary last with the exit code.
+file(MAKE_DIRECTORY "${WORK}/named/inner")
+file(WRITE "${WORK}/named/inner/eicar.txt" "${eicar}")
+file(WRITE "${WORK}/named/clean.txt" "nothing here")
+windows_path(named "${WORK}/named")
+cli(1 scan "${named}" "${worm}" --database "${database}" --json)
+file(WRITE "${WORK}/scan.jsonl" "${out}")
+execute_process(COMMAND "${PYTHON}" -c [=[
+import json, sys
+path, named, worm = sys.argv[1], sys.argv[2].lower(), sys.argv[3].lower()
+objects = [json.loads(line) for line in open(path, encoding="utf-8")]
+found = {(o["path"].lower(), o["threat"]) for o in objects if o["type"] == "finding"}
+assert found == {(named + "\\inner\\eicar.txt", "EICAR-Test-File"), (worm, "Worm.Planted")}, objects
+summary = objects[-1]
+assert summary["type"] == "summary" and summary["found"] == 2 and summary["examined"] == 3, summary
+assert summary["unexamined"] == 0 and summary["exit"] == 1, summary
+]=] "${WORK}/scan.jsonl" "${named}" "${worm}" RESULT_VARIABLE parsed ERROR_VARIABLE why)
+if(NOT parsed EQUAL 0)
+  message(FATAL_ERROR "scan --json:\n${why}\n${out}")
+endif()
+
 # The full scan over a folder of copies, then the fix of everything found. The planted file
 # was found by its name alone: whoever can write there chooses which files match it, so its
 # copy stays. Once the database names the worm's digest, the copy goes too. A file of the

@@ -52,7 +52,8 @@ class CliCommands : public ::testing::Test {
 TEST_F(CliCommands, HelpAndUsage) {
   EXPECT_EQ(Cli({"--help"}), kClean);
   EXPECT_NE(out.str().find("scan [PATH...] [--database FILE] [--full] [--drives LIST] [--kill] [--fix]\n"
-                           "       [--quarantine] [--findings-only] [--show-skipped] [--log FILE] [--quiet]\n"),
+                           "       [--quarantine] [--findings-only] [--show-skipped] [--log FILE] [--quiet]\n"
+                           "       [--json]\n"),
             std::string::npos);
   for (const char* option : {"--quarantine  stores each file found", "--log FILE appends what the screen shows",
                              "--quiet    shows no progress line", "With PATHs it scans those files and folders"})
@@ -1159,6 +1160,52 @@ TEST_F(CliReport, JsonLinesOfEachCommand) {
     EXPECT_EQ(Cli(args), kError);
     EXPECT_NE(err.str().find("unknown option --json"), std::string::npos) << err.str();
   }
+}
+
+// scan --json: a finding, an error and a skipped place a line each, and the summary's counts;
+// the error also on the standard error as text. The fix's outcomes come as objects too, and a
+// database that cannot be read is an error object before the summary.
+TEST_F(CliCommands, ScanAsJsonLines) {
+  fake.files.AddDrive("D:");
+  const std::string worm = "a worm's bytes";
+  fake.files.PutFile("D:\\In\\a.exe", worm);
+  fake.files.PutFile("D:\\In\\keep.txt", "the user's");
+  fake.files.PutFile("D:\\In\\Tools\\b.exe", worm);
+  fake.files.PutFile("D:\\In\\shut\\c.exe", worm);
+  fake.files.DenyAccess("D:\\In\\shut");
+  fake.files.PutFile(session.ProgramFile("FileIgnoreL.fil"),
+                     remedy::FormatFileIgnoreList({remedy::TFileIgnoreList::Folder("D:\\In\\Tools")}));
+  PutDatabase(session.ProgramFile("files.dat"), "/" + DigestOf(worm) + "/[Worm.Bytes]::\r\n");
+
+  EXPECT_EQ(Cli({"scan", "D:\\In", "--json", "--show-skipped"}), kFound) << err.str();
+  auto lines = Lines(out.str());
+  ASSERT_EQ(lines.size(), 4u) << out.str();
+  EXPECT_EQ(lines[0], "{\"type\":\"finding\",\"path\":\"D:\\\\In\\\\a.exe\",\"threat\":\"Worm.Bytes\","
+                      "\"folder\":false,\"copy\":false}");
+  EXPECT_EQ(lines[1], "{\"type\":\"skipped\",\"path\":\"D:\\\\In\\\\Tools\"}");
+  EXPECT_EQ(lines[2], "{\"type\":\"error\",\"message\":\"D:\\\\In\\\\shut: ERROR Access is denied.\","
+                      "\"path\":\"D:\\\\In\\\\shut\",\"reason\":\"Access is denied.\"}");
+  EXPECT_EQ(lines[3].rfind("{\"type\":\"summary\",\"database\":\"Thursday, 10.12.2026, Upd 0042\","
+                           "\"entries\":1,\"found\":1,\"examined\":2,\"links\":0,\"unexamined\":1,"
+                           "\"skipped\":1,\"quarantined\":null,\"removed\":null,\"remaining\":null,"
+                           "\"seconds\":", 0), 0u) << lines[3];
+  EXPECT_NE(lines[3].find(",\"exit\":1}"), std::string::npos) << lines[3];
+  EXPECT_EQ(err.str(), "D:\\In\\shut: ERROR Access is denied.\n");
+
+  EXPECT_EQ(Cli({"scan", "D:\\In\\a.exe", "--json", "--fix"}), kClean) << err.str();
+  lines = Lines(out.str());
+  ASSERT_EQ(lines.size(), 3u) << out.str();
+  EXPECT_EQ(lines[1], "{\"type\":\"removal\",\"path\":\"D:\\\\In\\\\a.exe\",\"removed\":true,"
+                      "\"reason\":null}");
+  EXPECT_NE(lines[2].find("\"removed\":1,\"remaining\":0,"), std::string::npos) << lines[2];
+  EXPECT_FALSE(fake.files.Exists("D:\\In\\a.exe"));
+
+  EXPECT_EQ(Cli({"scan", "D:\\In", "--json", "--database", "D:\\none.dat"}), kError);
+  lines = Lines(out.str());
+  ASSERT_EQ(lines.size(), 2u) << out.str();
+  EXPECT_EQ(lines[0].rfind("{\"type\":\"error\",\"message\":\"cannot read the database ", 0), 0u)
+      << lines[0];
+  EXPECT_EQ(lines[1], "{\"type\":\"summary\",\"exit\":2}");
 }
 
 // The forms Windows writes are sized and hashed by the file they name, and a value's line

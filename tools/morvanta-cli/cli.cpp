@@ -25,6 +25,7 @@ const CommandHelp kCommandHelp[] = {
     {"scan",
      "  scan [PATH...] [--database FILE] [--full] [--drives LIST] [--kill] [--fix]\n"
      "       [--quarantine] [--findings-only] [--show-skipped] [--log FILE] [--quiet]\n"
+     "       [--json]\n"
      "      Scans this machine against the threat database (files.dat beside the program,\n"
      "      or FILE). It ends no process unless asked (--kill, or --fix for what it removes).\n"
      "      With PATHs it scans those files and folders instead (a download, a USB stick):\n"
@@ -67,7 +68,9 @@ const CommandHelp kCommandHelp[] = {
      "                 time, the program's version and the database's date; a FILE that\n"
      "                 cannot be opened is an error before anything is scanned\n"
      "      --quiet    shows no progress line (on the standard error while it is a console:\n"
-     "                 entries read, or files examined, and the folder)\n"},
+     "                 entries read, or files examined, and the folder)\n"
+     "      --json     JSON Lines instead of the text: \"finding\", \"skipped\", \"error\",\n"
+     "                 \"process\", \"quarantine\" and \"removal\" objects, then a \"summary\"\n"},
     {"quarantine list",
      "  quarantine list [--json]\n"
      "      Lists the stored files, one per line after the header line \"source threat\n"

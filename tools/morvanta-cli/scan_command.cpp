@@ -3,25 +3,27 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 
 #include "cli.h"
 #include "common/memory_views.h"
-#include "morvanta_version.h"
-#include "quarantine_command.h"
-#include "runs/alert_selection.h"
-#include "runs/path_scan.h"
-#include "runs/quarantine_alerts.h"
-#include "scan_output.h"
 #include "database/container.h"
 #include "database/threat_database.h"
+#include "json_lines.h"
+#include "morvanta_version.h"
 #include "options.h"
+#include "quarantine_command.h"
 #include "remedy/process_ending.h"
+#include "runs/alert_selection.h"
 #include "runs/fix.h"
 #include "runs/full_drive_scan.h"
+#include "runs/path_scan.h"
+#include "runs/quarantine_alerts.h"
 #include "runs/quick_scan.h"
 #include "runs/recorded_page.h"
+#include "scan_output.h"
 
 namespace morvanta::cli {
 
@@ -65,6 +67,7 @@ struct ScanOptions {
   bool quarantine = false;  // store each file found into the quarantine, then remove it
   bool quiet = false;       // no progress line
   std::string log;          // the file the screen's text is appended to
+  bool json = false;        // JSON Lines on the standard output instead of the text
   std::vector<std::string> paths;  // the files and folders to scan instead of the machine
 };
 
@@ -109,6 +112,8 @@ bool ParseScanOptions(const std::vector<std::string>& args, ScanOptions& options
     } else if (r.Flag("--quiet")) {
       options.quiet = true;
     } else if (r.Value("--log", "FILE", options.log)) {
+    } else if (r.Flag("--json")) {
+      options.json = true;
     } else if (!r.Current().empty() && r.Current()[0] != '-') {
       options.paths.push_back(r.Current());
     } else {
@@ -170,10 +175,12 @@ bool DrivesExist(app::Session& session, const std::string& drives, std::ostream&
 // One run of the command over the page a window would show.
 class ScanRun {
  public:
+  // With `summary`, the run prints JSON Lines and fills the summary object instead of the
+  // summary's text; each place it could not examine then also goes to `screenErr` as text.
   ScanRun(app::Session& session, const ScanOptions& options, std::ostream& out, std::ostream& err,
-          ProgressLine& progress)
+          ProgressLine& progress, JsonObject* summary = nullptr, std::ostream* screenErr = nullptr)
       : s_(session), o_(options), out_(out), err_(err), prompts_(options.full, err, &progress),
-        progress_(progress) {}
+        progress_(progress), summary_(summary), screenErr_(screenErr ? *screenErr : err) {}
 
   int Run() {
     const auto started = std::chrono::steady_clock::now();
@@ -200,7 +207,18 @@ class ScanRun {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     PrintNotExamined();
-    if (!o_.findingsOnly) {
+    if (summary_) {
+      SummaryHead(quick.entriesRead);
+      if (quick.fullDriveScanStarted) {
+        std::string unsearched;
+        for (const std::string& root : leftOut_) unsearched += (unsearched.empty() ? "" : ";") + root;
+        summary_->Field("compared", filesLookedAt)
+            .Field("copies", copies_)
+            .Field("unsearched", unsearched)
+            .Field("nameonlycopies", nameOnlyCopies_.size());
+      }
+      SummaryTail(fixing, seconds);
+    } else if (!o_.findingsOnly) {
       PrintSummaryHead(quick.entriesRead);
       if (quick.fullDriveScanStarted) {
         for (const std::string& root : leftOut_)
@@ -231,7 +249,11 @@ class ScanRun {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     PrintNotExamined();
-    if (!o_.findingsOnly) {
+    if (summary_) {
+      SummaryHead(scan.entriesRead);
+      summary_->Field("examined", scan.filesExamined).Field("links", scan.linksNotEntered.size());
+      SummaryTail(fixing, seconds);
+    } else if (!o_.findingsOnly) {
       PrintSummaryHead(scan.entriesRead);
       out_ << "Files examined: " << scan.filesExamined << "\n";
       if (!scan.linksNotEntered.empty())
@@ -262,16 +284,17 @@ class ScanRun {
     if (o_.quarantine) {
       const runs::QuarantineResult stored =
           runs::QuarantineAlerts(s_, {results_, log_, status_, prompts_, pump_, controls_});
-      for (const std::string& path : stored.stored) out_ << ShownPath(path) << ": Quarantined.\n";
+      for (const std::string& path : stored.stored) Stored(path, "Quarantined.", true, std::nullopt);
       quarantined_ = stored.stored.size();
       for (const std::string& path : stored.notStored) {
         // Stored by an earlier run or by hand: its copy is there already.
         if (s_.Quarantine().IsInQuarantine(path)) {
           ++quarantined_;
-          out_ << ShownPath(path) << ": Quarantined already.\n";
+          Stored(path, "Quarantined already.", true, std::string("stored already"));
           continue;
         }
-        out_ << ShownPath(path) << ": Not quarantined (it could not be stored).\n";
+        Stored(path, "Not quarantined (it could not be stored).", false,
+               std::string("it could not be stored"));
         notStored_.insert(platform::FoldCase(path));
         const auto index = s_.Scan().Alerts.IndexOf(path);
         if (!index) continue;
@@ -301,19 +324,64 @@ class ScanRun {
       if (alert.IsWalkDir) continue;  // the folder's own line stands for its subfolders
       if (!alert.IsScanDir) ++files_;
       if (alert.IsFullScanFile) ++copies_;
-      out_ << ShownPath(alert.Path) << ": " << alert.ThreatName << " FOUND\n";
+      if (summary_)
+        out_ << JsonObject("finding")
+                    .Field("path", ShownPath(alert.Path))
+                    .Field("threat", alert.ThreatName)
+                    .Field("folder", alert.IsScanDir)
+                    .Field("copy", alert.IsFullScanFile)
+                    .Line();
+      else
+        out_ << ShownPath(alert.Path) << ": " << alert.ThreatName << " FOUND\n";
     }
+  }
+
+  // A file stored into the quarantine, or not: `text` after the path on the screen.
+  void Stored(const std::string& path, const char* text, bool stored,
+              const std::optional<std::string>& reason) {
+    if (summary_)
+      out_ << JsonObject("quarantine")
+                  .Field("path", ShownPath(path))
+                  .Field("stored", stored)
+                  .Field("reason", reason)
+                  .Line();
+    else
+      out_ << ShownPath(path) << ": " << text << "\n";
+  }
+
+  // What is there of a finding after the fix; `why` empty when the system gave no reason.
+  void Outcome(const std::string& shown, bool removed, const std::string& why) {
+    if (summary_)
+      out_ << JsonObject("removal")
+                  .Field("path", shown)
+                  .Field("removed", removed)
+                  .Field("reason", why.empty() ? std::nullopt : std::optional(why))
+                  .Line();
+    else if (removed)
+      out_ << shown << ": Removed.\n";
+    else
+      out_ << shown << (why.empty() ? ": Not removed.\n" : ": Not removed (" + why + ").\n");
   }
 
   // What came of the processes of each file found, with --kill.
   void PrintProcesses(const runs::QuickScanResult& quick) {
     for (const runs::FileProcesses& file : quick.processes)
-      for (const std::string& line : remedy::DescribeEnding(file.ending, file.path)) out_ << line << "\n";
+      for (const std::string& line : remedy::DescribeEnding(file.ending, file.path)) {
+        if (summary_)
+          out_ << JsonObject("process").Field("path", ShownPath(file.path)).Field("message", line).Line();
+        else
+          out_ << line << "\n";
+      }
   }
 
   // What the ignore lists kept the scans from: files not flagged, folders not entered.
   void PrintSkipped() {
-    for (const std::string& path : s_.Scan().Skipped.Paths()) out_ << ShownPath(path) << ": SKIPPED\n";
+    for (const std::string& path : s_.Scan().Skipped.Paths()) {
+      if (summary_)
+        out_ << JsonObject("skipped").Field("path", ShownPath(path)).Line();
+      else
+        out_ << ShownPath(path) << ": SKIPPED\n";
+    }
   }
 
   // What is there of each finding after the fix: the system's word, not the fix's.
@@ -326,17 +394,17 @@ class ScanRun {
       const std::string shown = ShownPath(alert.Path);
       if (!files.Exists(alert.Path)) {
         ++removed_;
-        out_ << shown << ": Removed.\n";
+        Outcome(shown, true, "");
         continue;
       }
       ++remaining_;
       if (nameOnlyCopies_.count(i)) {
-        out_ << shown << ": Not removed (a copy of a file found by its name only).\n";
+        Outcome(shown, false, "a copy of a file found by its name only");
         continue;
       }
       ++failed_;
       if (notStored_.count(platform::FoldCase(alert.Path))) {
-        out_ << shown << ": Not removed (it could not be stored in the quarantine).\n";
+        Outcome(shown, false, "it could not be stored in the quarantine");
         continue;
       }
       bool atRestart = false;
@@ -344,21 +412,53 @@ class ScanRun {
       std::string why = atRestart ? "removed when the computer restarts" : "";
       for (const runs::NotRemoved& left : fix.notRemoved)
         if (left.path == alert.Path) why = left.why;
-      out_ << shown << (why.empty() ? ": Not removed.\n" : ": Not removed (" + why + ").\n");
+      Outcome(shown, false, why);
     }
     // A startup value that still starts what was removed is something that remains.
     for (const runs::NotRemoved& value : fix.valuesLeft) {
       ++remaining_;
       ++failed_;
-      out_ << value.path << ": Not removed (" << value.why << ").\n";
+      Outcome(value.path, false, value.why);
     }
   }
 
   // What the scans could not look at, with the system's reason: on the standard error, as
   // scanners print their errors.
   void PrintNotExamined() {
-    for (const scan::Unexamined& place : s_.Scan().NotExamined)
-      err_ << ShownPath(place.path) << ": ERROR " << place.reason << "\n";
+    for (const scan::Unexamined& place : s_.Scan().NotExamined) {
+      const std::string shown = ShownPath(place.path);
+      // As text on the standard error in either form; with JSON Lines not among the errors
+      // the summary's run gathers, which would name it twice.
+      (summary_ ? screenErr_ : err_) << shown << ": ERROR " << place.reason << "\n";
+      if (summary_)
+        out_ << JsonObject("error")
+                    .Field("message", shown + ": ERROR " + place.reason)
+                    .Field("path", shown)
+                    .Field("reason", place.reason)
+                    .Line();
+    }
+  }
+
+  // The summary's fields, as the text has them.
+  void SummaryHead(uint64_t entriesRead) {
+    std::string date = s_.Database().DatabaseDate(s_.Catalog());
+    while (!date.empty() && date.back() == ' ') date.pop_back();
+    summary_->Field("database", date).Field("entries", entriesRead).Field("found", files_);
+  }
+
+  void SummaryTail(bool fixing, double seconds) {
+    summary_->Field("unexamined", s_.Scan().NotExamined.size())
+        .Field("skipped", s_.Scan().Skipped.Paths().size());
+    // Counts of what the fix did, null when nothing was to be removed.
+    if (fixing && o_.quarantine)
+      summary_->Field("quarantined", quarantined_);
+    else
+      summary_->Null("quarantined");
+    if (fixing)
+      summary_->Field("removed", removed_).Field("remaining", remaining_);
+    else
+      summary_->Null("removed").Null("remaining");
+    summary_->Field("seconds", seconds);
   }
 
   void PrintSummaryHead(uint64_t entriesRead) {
@@ -393,6 +493,8 @@ class ScanRun {
   runs::RecordedControls controls_;
   runs::RecordedOffers offers_;
   ProgressLine& progress_;
+  JsonObject* summary_;
+  std::ostream& screenErr_;
   size_t files_ = 0, copies_ = 0, removed_ = 0, remaining_ = 0, quarantined_ = 0;
   size_t failed_ = 0;  // of those remaining, the ones the fix tried to remove
   // The alerts of copies whose original was found by its name alone: their lines stay
@@ -428,21 +530,34 @@ std::string LogHeader(app::Session& session, bool databaseRead) {
          " ===\n";
 }
 
-// The run once the database is loaded.
+// The run once the database is loaded; with `summary`, as JSON Lines.
 int Scan(app::Session& session, const ScanOptions& options, std::ostream& out, std::ostream& err,
-         std::ostream& screenErr) {
+         std::ostream& screenErr, JsonObject* summary = nullptr) {
   // The window's lists, beside the program: what the window leaves alone, the console does.
   session.LoadIgnoreLists();
   auto& system = session.Platform().system;
   const bool console = system.ErrorOutputIsConsole() && !options.quiet;
   ProgressLine progress(screenErr, system, console,
                         options.paths.empty() ? "entries read" : "files examined");
-  ScanRun run(session, options, out, err, progress);
+  ScanRun run(session, options, out, err, progress, summary, &screenErr);
   if (options.paths.empty()) return run.Run();
   std::vector<std::string> roots;
   const std::string current = session.Platform().files.CurrentDirectory();
   for (const std::string& given : options.paths) roots.push_back(ScanRoot(given, current));
   return run.RunOnPaths(roots);
+}
+
+// The database read, then the run: as text, or as JSON Lines whose summary comes last.
+int LoadAndScan(app::Session& session, const ScanOptions& options, const std::string& database,
+                std::ostream& out, std::ostream& err) {
+  if (!options.json) {
+    if (!LoadDatabase(session, database, err)) return kError;
+    return Scan(session, options, out, err, err);
+  }
+  return RunWithJson(out, err, [&](std::ostream& errors, JsonObject& summary) {
+    if (!LoadDatabase(session, database, errors)) return kError;
+    return Scan(session, options, out, errors, err, &summary);
+  });
 }
 
 }  // namespace
@@ -455,10 +570,7 @@ int ScanCommand(app::Session& session, const std::vector<std::string>& args, std
   const std::string database = options.database.empty()
                                    ? session.ProgramFile(database::kDatabaseFileName)
                                    : options.database;
-  if (options.log.empty()) {
-    if (!LoadDatabase(session, database, err)) return kError;
-    return Scan(session, options, out, err, err);
-  }
+  if (options.log.empty()) return LoadAndScan(session, options, database, out, err);
   // Opened before anything is scanned: a run whose log cannot be kept does not start.
   std::unique_ptr<LogFile> log = OpenLog(session, options.log, err);
   if (!log) return kError;
@@ -469,8 +581,16 @@ int ScanCommand(app::Session& session, const std::vector<std::string>& args, std
   log->Append(header.data(), header.size());
   TeeBuffer outBuffer(out, *log), errBuffer(err, *log);
   std::ostream teeOut(&outBuffer), teeErr(&errBuffer);
-  teeErr << early.str();
-  const int code = read ? Scan(session, options, teeOut, teeErr, err) : kError;
+  int code = kError;
+  if (!options.json) {
+    teeErr << early.str();
+    if (read) code = Scan(session, options, teeOut, teeErr, err);
+  } else {
+    code = RunWithJson(teeOut, teeErr, [&](std::ostream& errors, JsonObject& summary) {
+      errors << early.str();
+      return read ? Scan(session, options, teeOut, errors, err, &summary) : kError;
+    });
+  }
   teeOut.flush();
   teeErr.flush();
   if (log->Failed()) {
