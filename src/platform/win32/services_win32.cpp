@@ -50,10 +50,13 @@ std::optional<std::vector<ServiceListEntry>> Win32Services::List(size_t bufferBy
   for (DWORD i = 0; i < returned; ++i) {
     // Wine can report more records than it filled when the names run out of room; the
     // unfilled ones have no names and are the ones that did not fit.
-    if (!records[i].lpServiceName || !records[i].lpDisplayName) break;
+    if (!records[i].lpServiceName) break;
     ServiceListEntry entry;
     entry.keyName = Text(records[i].lpServiceName);
-    entry.displayName = Text(records[i].lpDisplayName);
+    // A service made without a display name is shown by its key name, as Windows names it;
+    // Wine lists it without one, and it is no less there for that.
+    entry.displayName =
+        records[i].lpDisplayName ? Text(records[i].lpDisplayName) : entry.keyName;
     entry.state = static_cast<ServiceState>(records[i].ServiceStatus.dwCurrentState);
     services.push_back(std::move(entry));
   }
