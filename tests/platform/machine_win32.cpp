@@ -8,6 +8,7 @@
 
 #include "machine.h"
 #include "platform/text.h"
+#include "platform/win32/com_init.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
@@ -20,6 +21,7 @@
 namespace morvanta::testing {
 namespace {
 
+using platform::win32::ComInit;
 using platform::win32::ComPtr;
 using platform::win32::LongPath;
 using platform::win32::Narrow;
@@ -464,26 +466,6 @@ bool Win32Machine::RemoveService(const std::string& keyName) {
   const ServiceHandle service(::OpenServiceW(manager.Get(), Wide(keyName).c_str(), DELETE));
   return service && ::DeleteService(service.Get());
 }
-
-namespace {
-
-// COM for the calling thread while the object lives; a thread already in another apartment
-// model can still create the in-process shell link.
-class ComInit {
- public:
-  ComInit() : result_(::CoInitialize(nullptr)) {}
-  ~ComInit() {
-    if (SUCCEEDED(result_)) ::CoUninitialize();
-  }
-  ComInit(const ComInit&) = delete;
-  ComInit& operator=(const ComInit&) = delete;
-  bool Usable() const { return SUCCEEDED(result_) || result_ == RPC_E_CHANGED_MODE; }
-
- private:
-  HRESULT result_;
-};
-
-}  // namespace
 
 bool Win32Machine::CreateShortcut(const std::string& linkPath, const std::string& target) {
   ComInit com;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/win32/com_init.h"
 #include "platform/win32/error_text.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/wide.h"
@@ -11,23 +12,6 @@
 
 namespace morvanta::platform::win32 {
 namespace {
-
-// COM for the calling thread while the object lives. A thread that already runs COM in
-// another apartment model can still create the in-process shell link, so that is accepted.
-class ComInit {
- public:
-  ComInit() : result_(::CoInitialize(nullptr)) {}
-  ~ComInit() {
-    if (SUCCEEDED(result_)) ::CoUninitialize();
-  }
-  ComInit(const ComInit&) = delete;
-  ComInit& operator=(const ComInit&) = delete;
-
-  bool Usable() const { return SUCCEEDED(result_) || result_ == RPC_E_CHANGED_MODE; }
-
- private:
-  HRESULT result_;
-};
 
 std::string Trimmed(const std::string& text) {
   const char* blanks = " \t\r\n";
