@@ -1,7 +1,8 @@
 // The inspection lists on the fake machine: every list loaded at once, each reloaded alone
 // after the machine changed, the subscribers told which lists changed (and no longer once
-// their subscription is gone), and the changes made through the lists: a Run value moved or
-// removed, a Startup-folder file deleted or refused with the system's reason.
+// their subscription is gone), an INI file that cannot be read keeping its list, and the
+// changes made through the lists: a Run value moved or removed, a Startup-folder file
+// deleted or refused with the system's reason.
 #include "app/inspection_lists.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,20 @@ TEST_F(InspectionListsTest, EachReloadSeesAChangeAndTellsItsLists) {
     EXPECT_TRUE(c.seen());
     EXPECT_EQ(recorder.told, std::vector<ListSet>{c.told});
   }
+}
+
+// Without the Windows folder the INI files cannot be read: the user is told, the lists keep
+// what they showed and nobody is told of a change to them.
+TEST_F(InspectionListsTest, AnIniFileThatCannotBeReadKeepsItsList) {
+  lists.Reload(pump, prompts);
+  fake.folders.SetWindowsDirectory("");
+  recorder.told.clear();
+  lists.ReloadIni("System.ini", prompts);
+  lists.Reload(pump, prompts);
+  EXPECT_EQ(Lines(lists.systemIni), std::vector<std::string>{"load=c:\\tools\\agent.exe"});
+  EXPECT_EQ(Lines(lists.winIni), std::vector<std::string>{"run=c:\\tools\\agent.exe"});
+  EXPECT_EQ(recorder.told, std::vector<ListSet>{kAllLists & ~kIniLists});
+  EXPECT_EQ(prompts.shown.size(), 3u);
 }
 
 TEST_F(InspectionListsTest, ASubscriptionEndsWithItsObjectAndMovesWithIt) {
