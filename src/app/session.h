@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/inspection_lists.h"
 #include "common/message_catalog.h"
 #include "common/ui_tasks.h"
 #include "database/threat_database.h"
@@ -31,18 +32,6 @@ enum class UpdateCheckState {
   UpToDate = 1,
   UpdateOffered = 2,  // the program or the database was offered for download
   Failed = 3,
-};
-
-// What the inspection tools loaded last; the inventory, the full report and the report
-// manager read these.
-struct InspectionLists {
-  std::vector<inspect::StartupF> startupValues;           // the main window's startup page
-  std::vector<inspect::StartupRegEntry> startupRegistry;  // the tool window's Run keys
-  std::vector<inspect::StartupFolderEntry> startupFolders;
-  inspect::ServiceListing services;                       // both service lists
-  inspect::KeyboardFilterListing keyboardFilters;
-  inspect::IniListing systemIni;
-  inspect::IniListing winIni;
 };
 
 class Session {
@@ -103,7 +92,7 @@ class Session {
   scan::ScanSession scan_;
   scan::ScanLogList scanLog_;
   inspect::RunningObjectList runningObjects_;
-  InspectionLists lists_;
+  InspectionLists lists_{platform_};
   remedy::QuarantineStore quarantine_;
   remedy::IgnoreLists ignore_;
   common::UiTasks tasks_;

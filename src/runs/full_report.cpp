@@ -75,19 +75,6 @@ bool ReportFile::Close() {
   return !failed_;
 }
 
-void ReloadInspectionLists(app::Session& session, common::MessagePump& pump,
-                           common::Prompts& prompts) {
-  platform::Platform& p = session.Platform();
-  app::InspectionLists& lists = session.Lists();
-  lists.services = inspect::LoadServiceListing(p, pump);
-  lists.startupRegistry = inspect::LoadAllFromReg(p.registry);
-  lists.startupFolders = inspect::LoadAllFromDirs(p);
-  lists.keyboardFilters = inspect::ListKeyboardFilters(p);
-  // A list that cannot be read keeps what it showed.
-  if (auto systemIni = inspect::ListIniLines(p, "System.ini", prompts)) lists.systemIni = *systemIni;
-  if (auto winIni = inspect::ListIniLines(p, "Win.ini", prompts)) lists.winIni = *winIni;
-}
-
 void HeadlessReportPages::QuickScan() {
   // With no window to tell it, a report only writes down what it found: nothing is ended.
   QuickScanOptions options;
@@ -107,7 +94,7 @@ void HeadlessReportPages::RefreshStartup() {
       .Refresh();
 }
 
-void HeadlessReportPages::RefreshServices() { ReloadInspectionLists(s_, pump_, prompts_); }
+void HeadlessReportPages::RefreshServices() { s_.Lists().Reload(pump_, prompts_); }
 
 void WriteReportTail(app::Session& session, const ReportSections& sections,
                      common::ReportSink& report, ReportPages& pages, common::MessagePump& pump) {

@@ -74,11 +74,6 @@ class ReportPages {
   virtual void RefreshServices() = 0;
 };
 
-// Reloads what the services page's refresh reloads into the session: the service list and
-// the tool window's Run keys, Startup folders, keyboard filters and INI lists.
-void ReloadInspectionLists(app::Session& session, common::MessagePump& pump,
-                           common::Prompts& prompts);
-
 // Pages with no window behind them, over the session's lists; their scan ends no process.
 class HeadlessReportPages : public ReportPages {
  public:

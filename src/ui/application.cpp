@@ -66,14 +66,11 @@ bool Application::CreateWindows() {
   form1_->SetUpgradeWindow(form4_.get());
   form9_ = std::make_unique<TForm9>(session_, owner);
   frmMain_ = std::make_unique<TfrmMain>(owner, session_);
-  // The tool window lists the services at its creation; the main window shows the same rows.
-  form1_->ShowServiceRows();
   form12_ = std::make_unique<TForm12>(session_, *form1_);
   formIG_ = std::make_unique<TFormIG>(session_, owner);
   formL_ = std::make_unique<TFormL>(session_, texts_, owner);
-  formR_ = std::make_unique<TFormR>(
-      session_, owner, [this] { form12_->ShowFor(formR_->Handle()); },
-      [this] { form1_->xpButton12Click(); });
+  formR_ = std::make_unique<TFormR>(session_, owner,
+                                    [this] { form12_->ShowFor(formR_->Handle()); });
 
   texts_.Add(WindowId::Main, form1_->Components());
   texts_.Add(WindowId::Chooser, form2_->Components());

@@ -32,17 +32,20 @@ TfrmMain::TfrmMain(HWND owner, app::Session& session)
   Create(args);
   prompts_.SetOwner(Handle());
   CreateControls();
+  lists_ = Lists().Subscribe(*this);
   FormCreate();
 }
 
 TfrmMain::~TfrmMain() = default;
 
-void TfrmMain::FormCreate() {
-  LoadStartupPrograms();
-  ScanKeyboardFilterDriver();
-  ScanSystemINI("System.ini");
-  ScanSystemINI("Win.ini");
-  LoadServices();
+void TfrmMain::FormCreate() { Lists().Reload(pump_, prompts_); }
+
+void TfrmMain::ListsChanged(app::ListSet which) {
+  if (which & app::kStartupLists) ShowStartupPrograms();
+  if (which & app::kKeyboardFiltersList) ShowKeyboardFilters();
+  if (which & app::kSystemIniList) ShowIniLines(true);
+  if (which & app::kWinIniList) ShowIniLines(false);
+  if (which & app::kServicesList) ShowServiceRows();
 }
 
 void TfrmMain::ShowTab(int tab) {
@@ -67,10 +70,6 @@ bool TfrmMain::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
       return true;
     case kReloadIniMessage:
       ScanSystemINI(wParam ? "System.ini" : "Win.ini");
-      result = 0;
-      return true;
-    case kReloadStartupMessage:
-      LoadStartupPrograms();
       result = 0;
       return true;
     case kTickChangedMessage:
@@ -265,20 +264,9 @@ void TfrmMain::AddLabel(const std::string& name, Label& label, HWND page, const 
   components_.Add(name, label);
 }
 
-void TfrmMain::RefreshFromMain() {
-  LoadStartupPrograms();
-  ScanKeyboardFilterDriver();
-  ScanSystemINI("System.ini");
-  ScanSystemINI("Win.ini");
-  ShowServiceRows();
-}
+void TfrmMain::RefreshFromMain() { Lists().Reload(app::kToolTabLists, pump_, prompts_); }
 
 // Services tab.
-
-void TfrmMain::LoadServices() {
-  Lists().services = inspect::LoadServiceListing(P(), pump_);
-  ShowServiceRows();
-}
 
 void TfrmMain::SetServiceCells(int item, const inspect::ServiceRow& row) {
   // The failure notice has the same text fixed here as catalogue entry 111 on refresh.
@@ -415,8 +403,9 @@ bool TfrmMain::StopServiceByImagePath(const std::string& pathPrefix) {
 
 // Filters tab.
 
-void TfrmMain::ScanKeyboardFilterDriver() {
-  Lists().keyboardFilters = inspect::ListKeyboardFilters(P());
+void TfrmMain::ScanKeyboardFilterDriver() { Lists().ReloadKeyboardFilters(); }
+
+void TfrmMain::ShowKeyboardFilters() {
   ListView3.Clear();
   for (const auto& row : Lists().keyboardFilters.rows) {
     const int item = ListView3.AddItem(row.name);
@@ -445,19 +434,18 @@ void TfrmMain::DelKBf() {
   ScanKeyboardFilterDriver();
 }
 
-void TfrmMain::ScanSystemINI(const std::string& fileName) {
-  auto listing = inspect::ListIniLines(P(), fileName, prompts_);
-  if (!listing) return;
-  const bool system = platform::EqualsNoCase(fileName, "System.ini");
+void TfrmMain::ScanSystemINI(const std::string& fileName) { Lists().ReloadIni(fileName, prompts_); }
+
+void TfrmMain::ShowIniLines(bool system) {
+  const inspect::IniListing& listing = system ? Lists().systemIni : Lists().winIni;
   ListView& list = system ? ListView4 : ListView5;
-  (system ? Lists().systemIni : Lists().winIni) = *listing;
   const bool was = settingChecks_;
   settingChecks_ = true;
   list.Clear();
-  list.SetCheckBoxes(!listing->notice);
-  for (const auto& row : listing->rows) {
+  list.SetCheckBoxes(!listing.notice);
+  for (const auto& row : listing.rows) {
     const int item = list.AddItem(row.line);
-    if (!listing->notice) list.SetChecked(item, row.ticked);
+    if (!listing.notice) list.SetChecked(item, row.ticked);
   }
   settingChecks_ = was;
 }

@@ -1,5 +1,7 @@
 // The tool window "Runtime & Process Manager": startup programs (registry and Startup
 // folders), services, and keyboard filter drivers with the INI autostart lines, one tab each.
+// The lists are the session's: the window asks them to reload or change and shows them
+// again whenever they tell it they changed.
 #pragma once
 
 #include <array>
@@ -19,7 +21,7 @@
 
 namespace morvanta::ui {
 
-class TfrmMain : public Window {
+class TfrmMain : public Window, public app::ListsObserver {
  public:
   enum Tab { kStartupTab = 0, kServicesTab, kFiltersTab };
   static constexpr int kTabCount = 3;
@@ -27,7 +29,6 @@ class TfrmMain : public Window {
   static constexpr UINT kEndApplicationMessage = WM_USER + 9;
   // Reloads after a check-box change, once the list's own notification is over.
   static constexpr UINT kReloadIniMessage = WM_APP + 1;
-  static constexpr UINT kReloadStartupMessage = WM_APP + 2;
   // A tick the mouse changed (wParam: the list, lParam: the row), acted on once the list's
   // notification is over: during it the box can still read as it was.
   static constexpr UINT kTickChangedMessage = WM_APP + 3;
@@ -42,11 +43,14 @@ class TfrmMain : public Window {
   TfrmMain(HWND owner, app::Session& session);
   ~TfrmMain() override;
 
-  // `FormCreate`: the message trap is in place from creation; loads the startup lists.
+  // `FormCreate`: the message trap is in place from creation; reloads every list.
   void FormCreate();
   void ShowTab(int tab);
 
-  // `LoadStartupPrograms`: fills both lists of the first tab.
+  // Shows the lists in `which` again.
+  void ListsChanged(app::ListSet which) override;
+
+  // `LoadStartupPrograms`: reloads the Run keys and Startup folders of the first tab.
   void LoadStartupPrograms();
   // `ListView1MouseUp`: the mouse changed the row's check box (-1: no row).
   void ListView1MouseUp(int row);
@@ -58,12 +62,10 @@ class TfrmMain : public Window {
   void mnuDelClick();
   void mnuInfClick();
 
-  // The main window's "Refresh": reloads the startup, filter and INI tabs, then shows the
-  // session's service rows that it listed.
+  // "Details" on the open window: reloads the startup, filter and INI tabs.
   void RefreshFromMain();
 
-  // Services tab. `LoadServices`: the creation's listing, into the session and ListView2.
-  void LoadServices();
+  // Services tab: the session's service rows in ListView2.
   void ShowServiceRows();
   void cmdServiceStartClick();
   void cmdServiceStopClick();
@@ -78,10 +80,11 @@ class TfrmMain : public Window {
   // path; true when it stopped.
   bool StopServiceByImagePath(const std::string& pathPrefix);
 
-  // Filters tab.
+  // Filters tab. `ScanKeyboardFilterDriver`: reloads the filter list.
   void ScanKeyboardFilterDriver();
   void DelKBf();
-  // `ScanSystemINI`: "System.ini" fills ListView4, any other name ListView5.
+  // `ScanSystemINI`: reloads "System.ini" (ListView4) or, for any other name, "Win.ini"
+  // (ListView5).
   void ScanSystemINI(const std::string& fileName);
   // `ListView4MouseUp` / `ListView5MouseUp`: the mouse changed the row's check box.
   void ListView4MouseUp(int row) { IniMouseUp("System.ini", ListView4, Lists().systemIni, row); }
@@ -135,6 +138,10 @@ class TfrmMain : public Window {
   void TellServiceRefusal(const std::string& what, const inspect::ServiceRow& row,
                           const platform::SystemError& why);
   void SetServiceCells(int item, const inspect::ServiceRow& row);
+  // Render the lists as the session holds them.
+  void ShowStartupPrograms();
+  void ShowKeyboardFilters();
+  void ShowIniLines(bool system);
   void IniMouseUp(const std::string& fileName, ListView& list, inspect::IniListing& rows, int row);
   // Sets a check box from the program, which is no user's change.
   void SetCheckQuietly(ListView& list, int row, bool checked);
@@ -156,6 +163,7 @@ class TfrmMain : public Window {
   bool settingChecks_ = false;   // the program sets check boxes: no user's change
   ComponentRegistry components_;
   int nextId_ = 200;
+  app::ListsSubscription lists_;  // last: gone before anything it renders
 };
 
 }  // namespace morvanta::ui

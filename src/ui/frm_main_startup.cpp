@@ -24,15 +24,18 @@ void TfrmMain::CreateStartupTab(HWND page) {
   }
 }
 
-void TfrmMain::LoadStartupPrograms() {
+void TfrmMain::LoadStartupPrograms() { Lists().ReloadStartup(); }
+
+void TfrmMain::ShowStartupPrograms() {
+  // A change that keeps the rows (a value moved between its keys) keeps the selection.
+  const int rows = ListView1.ItemCount(), selected = ListView1.SelectedIndex();
   const bool was = settingChecks_;
   settingChecks_ = true;
   ListView1.Clear();
   ListView1_2.Clear();
   images_.TrimTo(designImages_);
 
-  auto& registry = Lists().startupRegistry;
-  registry = inspect::LoadAllFromReg(P().registry);
+  const auto& registry = Lists().startupRegistry;
   ListView1.SetCheckBoxes(!registry.empty());
   if (registry.empty()) ListView1.AddItem(kPlaceholder, 0);
   for (size_t index = 0; index < registry.size(); ++index) {
@@ -45,14 +48,14 @@ void TfrmMain::LoadStartupPrograms() {
     ListView1.SetItemData(row, static_cast<LPARAM>(index + 1));
   }
 
-  auto& folders = Lists().startupFolders;
-  folders = inspect::LoadAllFromDirs(P());
+  const auto& folders = Lists().startupFolders;
   if (folders.empty()) ListView1_2.AddItem(kPlaceholder, 0);
   for (const auto& entry : folders) {
     const int row = ListView1_2.AddItem(entry.fileName, images_.AddIconOf(entry.target));
     ListView1_2.SetSubItemText(row, 1, entry.target);
     ListView1_2.SetSubItemText(row, 2, entry.code);
   }
+  if (selected >= 0 && ListView1.ItemCount() == rows) ListView1.Select(selected);
   settingChecks_ = was;
 }
 
@@ -72,21 +75,21 @@ void TfrmMain::ListView1MouseUp(int row) {
   const auto change = inspect::CheckChangeOf(ListView1.IsChecked(row), entry->enabled);
   if (change == inspect::CheckChange::None) return;
   ListView1.Select(row);
-  if (!ChangeReg(row, false)) return;
-  entry->enabled = change == inspect::CheckChange::Enable;
+  ChangeReg(row, false);
 }
 
 bool TfrmMain::ChangeReg(int row, bool remove) {
   inspect::StartupRegEntry* entry = RegistryEntryOf(row);
   if (!entry) return false;
   const bool ticked = ListView1.IsChecked(row);
+  const auto index = static_cast<size_t>(ListView1.ItemData(row) - 1);
   platform::SystemError why;
-  switch (inspect::ChangeReg(P().registry, *entry, ticked, remove, &why)) {
+  // Done and Stale come back through ListsChanged: the moved or removed entry, or what is
+  // there now.
+  switch (Lists().ChangeStartupValue(index, ticked, remove, &why)) {
     case inspect::ChangeResult::Done:
-      break;
+      return true;
     case inspect::ChangeResult::Stale:
-      // Changed behind the list's back: show what is there now, move nothing.
-      ::PostMessageW(Handle(), kReloadStartupMessage, 0, 0);
       return false;
     case inspect::ChangeResult::Failed:
       if (!remove) SetCheckQuietly(ListView1, row, entry->enabled);
@@ -96,16 +99,7 @@ bool TfrmMain::ChangeReg(int row, bool remove) {
                          platform::DescribeError(why)});
       return false;
   }
-  if (!remove) return true;
-  // The entry leaves the list, and the rows behind it lead one entry lower.
-  auto& registry = Lists().startupRegistry;
-  const LPARAM gone = ListView1.ItemData(row);
-  registry.erase(registry.begin() + (gone - 1));
-  ListView1.DeleteItem(row);
-  for (int other = 0; other < ListView1.ItemCount(); ++other)
-    if (const LPARAM data = ListView1.ItemData(other); data > gone)
-      ListView1.SetItemData(other, data - 1);
-  return true;
+  return false;
 }
 
 void TfrmMain::PopupMenu1Popup() {
@@ -146,21 +140,16 @@ void TfrmMain::mnuDelClick() {
     if (entry && AskRemove(entry->name)) ChangeReg(row, true);
     return;
   }
-  auto& folders = Lists().startupFolders;
+  const auto& folders = Lists().startupFolders;
   const int row = ListView1_2.SelectedIndex();
   if (row < 0 || row >= static_cast<int>(folders.size())) return;
-  if (!AskRemove(folders[static_cast<size_t>(row)].fileName)) return;
-  // Never through a link: the shortcut the row shows, or nothing.
-  const platform::Removal removal =
-      P().files.Remove(folders[static_cast<size_t>(row)].fullPath, platform::WhenHeld::Fail);
-  if (!removal.Gone()) {
+  const std::string name = folders[static_cast<size_t>(row)].fileName;
+  if (!AskRemove(name)) return;
+  // A removed entry comes back through ListsChanged; a refusal is told with its reason.
+  const platform::Removal removal = Lists().RemoveStartupFile(static_cast<size_t>(row));
+  if (!removal.Gone())
     prompts_.Tell({common::PromptKind::Error, common::Msg::None,
-                   "Cannot remove [" + folders[static_cast<size_t>(row)].fileName + "]: " +
-                       removal.reason});
-    return;
-  }
-  ListView1_2.DeleteItem(row);
-  folders.erase(folders.begin() + row);
+                   "Cannot remove [" + name + "]: " + removal.reason});
 }
 
 void TfrmMain::mnuInfClick() {

@@ -60,6 +60,10 @@ TForm1::TForm1(app::Session& session, WindowDirectory& windows, HWND owner)
   Create(args);
   prompts_.SetOwner(Handle());
   CreateControls();
+  // The rows as loaded so far, and whenever they are loaded again, whichever window or run
+  // loads them.
+  ShowServiceRows();
+  lists_ = session_.Lists().Subscribe(*this);
 }
 
 TForm1::~TForm1() = default;
@@ -476,10 +480,12 @@ void TForm1::xpButton15Click() {
 }
 
 void TForm1::xpButton12Click() {
-  session_.Lists().services = inspect::LoadServiceListing(session_.Platform(), pump_);
   // The tool window's tabs are reloaded too, and show the same service rows.
-  windows_.ToolWindow().RefreshFromMain();
-  ShowServiceRows();
+  session_.Lists().Reload(pump_, prompts_);
+}
+
+void TForm1::ListsChanged(app::ListSet which) {
+  if (which & app::kServicesList) ShowServiceRows();
 }
 
 std::string TForm1::StatusText(const inspect::ServiceRow& row) const {

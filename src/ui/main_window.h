@@ -33,7 +33,8 @@ class TForm4;
 class TForm1 : public Window,
                public runs::ScanPageControls,
                public runs::ScanOffers,
-               public runs::UpdateWindow {
+               public runs::UpdateWindow,
+               public app::ListsObserver {
  public:
   enum Page { kStartPage = 0, kResultPage, kProcessPage, kStartupPage, kAboutPage, kServicePage };
   static constexpr int kPageCount = 6;
@@ -132,8 +133,9 @@ class TForm1 : public Window,
   void StartFullDriveScan() override;
   void SendScanLog() override;
 
-  // Shows the session's service rows (the tool window lists them at its creation).
+  // Shows the session's service rows; again whenever the services list changes.
   void ShowServiceRows();
+  void ListsChanged(app::ListSet which) override;
 
   // Sets status panel 2 and the welcome label to "Last Update: " and the database date.
   void RefreshDateTexts() override;
@@ -220,6 +222,7 @@ class TForm1 : public Window,
   bool updateButtonsEnabled_ = true;
   std::string updateCaption_;  // "Update" in the window's language, while it reads "Cancel"
   runs::UpdateCheck update_;
+  app::ListsSubscription lists_;  // last: gone before anything it renders
 };
 
 }  // namespace morvanta::ui

@@ -25,11 +25,9 @@ COLORREF TextColourOf(runs::CellText text) {
 
 }  // namespace
 
-TFormR::TFormR(app::Session& session, HWND owner, std::function<void()> showLogOptimizer,
-               std::function<void()> reloadLists)
+TFormR::TFormR(app::Session& session, HWND owner, std::function<void()> showLogOptimizer)
     : session_(session),
       showLogOptimizer_(std::move(showLogOptimizer)),
-      reloadLists_(std::move(reloadLists)),
       prompts_(session.Platform().dialogs, session.Catalog()),
       manager_(session, {rows_, prompts_, pump_, steps_}) {
   WindowArgs args;
@@ -66,7 +64,7 @@ TFormR::TFormR(app::Session& session, HWND owner, std::function<void()> showLogO
 }
 
 void TFormR::xpButton1Click() {
-  if (reloadLists_) reloadLists_();
+  session_.Lists().Reload(pump_, prompts_);
   manager_.Refresh();
 }
 

@@ -29,14 +29,13 @@ class TFormR : public Window {
     kDeleteServiceFile,
   };
 
-  // `reloadLists` reloads the other windows' Startup-folder, service and System.ini lists,
-  // which the table takes rows from.
-  TFormR(app::Session& session, HWND owner, std::function<void()> showLogOptimizer,
-         std::function<void()> reloadLists = {});
+  TFormR(app::Session& session, HWND owner, std::function<void()> showLogOptimizer);
 
   // Handlers, named after their component and event.
   void FormShow() { xpButton1Click(); }
-  void xpButton1Click();  // "Refresh": every kind of row, the other windows' lists reloaded
+  // "Refresh": every kind of row, the inspection lists (which the other windows show and the
+  // table takes rows from) reloaded first.
+  void xpButton1Click();
   void xpButton2Click() { manager_.DeleteSelected(); }  // "Delete selected"
   void xpButton3Click() { showLogOptimizer_(); }  // "Save full report log"
   void List1SelectItem(int item) { menu_ = manager_.SelectItem(item); }
@@ -65,7 +64,6 @@ class TFormR : public Window {
 
   app::Session& session_;
   std::function<void()> showLogOptimizer_;
-  std::function<void()> reloadLists_;
   ListViewRows rows_{List1};
   MemoLines steps_{StepsMemo};
   WindowPrompts prompts_;

@@ -50,7 +50,7 @@ class ReportRows : public ::testing::Test {
     fake.services.Create({"mvsvc", "Morvanta Test Service", "C:\\Tools\\svc.exe"});
     files.PutFile("C:\\Tools\\svc.exe", "MZ service");
     files.PutFile("C:\\windows\\system.ini", "[boot]\r\nload=c:\\tools\\agent.exe\r\n");
-    ReloadInspectionLists(session, pump, prompts);
+    session.Lists().Reload(pump, prompts);
   }
   bool Running(uint32_t pid) {
     const auto snapshot = fake.processes.Snapshot();
@@ -428,7 +428,7 @@ TEST_F(ReportActions, TerminateServiceStopsAServiceOfAQuotedImagePath) {
   fake.files.PutFile("C:\\Tools\\quoted svc.exe", "MZ a service in a path with a blank");
   fake.services.Create({"mvquoted", "Morvanta Quoted Service", "\"C:\\Tools\\quoted svc.exe\" -run"});
   ASSERT_TRUE(fake.services.RequestStart("mvquoted"));
-  ReloadInspectionLists(session, pump, prompts);
+  session.Lists().Reload(pump, prompts);
   manager.Refresh();
   const int row = RowOf("Service", "C:\\Tools\\quoted svc.exe");
   ASSERT_GE(row, 0);

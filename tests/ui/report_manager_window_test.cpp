@@ -323,7 +323,7 @@ TEST_F(ReportManagerWindowTest, OnlyTheCellsTheRulesColourAreColoured) {
   m_.files.PutFile("C:\\windows\\system.ini", "[boot]\r\nload=c:\\tools\\agent.exe\r\n");
   common::NoMessages pump;
   common::ScriptedPrompts prompts;
-  runs::ReloadInspectionLists(*session_, pump, prompts);
+  session_->Lists().Reload(pump, prompts);
 
   app_->Main().Button10.Click();
   TFormR& w = app_->ReportManagerWindow();

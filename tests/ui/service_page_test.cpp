@@ -58,6 +58,38 @@ TEST_F(ServicePageTest, TheMainListIsFilledAtCreation) {
   EXPECT_EQ(session_->InventorySources().serviceImagePaths.size(), 4u);
 }
 
+// The windows render the session's lists, whoever loaded them: the tool window made before
+// the main window shows what the program's windows (made the other way round) show, and both
+// follow a reload made by neither.
+TEST_F(ServicePageTest, TheWindowsShowTheSameListsWhicheverIsCreatedFirst) {
+  auto cells = [](const ListView& list, int columns) {
+    std::vector<std::string> all;
+    for (int i = 0; i < list.ItemCount(); ++i)
+      for (int column = 0; column < columns; ++column) all.push_back(list.ItemText(i, column));
+    return all;
+  };
+  app::Session session(m_.Get());
+  {
+    TfrmMain tool(nullptr, session);
+    TForm1 main(session, *app_, nullptr);
+    EXPECT_EQ(cells(main.ListView2, 4), cells(app_->Main().ListView2, 4));
+    EXPECT_EQ(cells(tool.ListView2, 4), cells(app_->ToolWindow().ListView2, 4));
+    EXPECT_EQ(cells(tool.ListView3, 2), cells(app_->ToolWindow().ListView3, 2));
+    EXPECT_EQ(cells(tool.ListView5, 1), cells(app_->ToolWindow().ListView5, 1));
+    EXPECT_EQ(main.ListView2.ItemCount(), 4);
+
+    ASSERT_TRUE(m_.services.Create({"LaterSvc", "Later Service", "C:\\Agent\\agent.exe"}));
+    common::NoMessages pump;
+    session.Lists().ReloadServices(pump);
+    EXPECT_GE(Item(main.ListView2, "Later Service"), 0);
+    EXPECT_GE(Item(tool.ListView2, "Later Service"), 0);
+    EXPECT_EQ(cells(main.ListView2, 1), cells(tool.ListView2, 1));
+  }
+  // Gone windows are no longer told.
+  common::NoMessages pump;
+  session.Lists().ReloadServices(pump);
+}
+
 TEST_F(ServicePageTest, TheListsHaveGridLines) {
   for (ListView* list : {&app_->Main().ListView2, &app_->ToolWindow().ListView2})
     EXPECT_TRUE(ListView_GetExtendedListViewStyle(list->Handle()) & LVS_EX_GRIDLINES);

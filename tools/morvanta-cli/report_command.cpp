@@ -155,7 +155,7 @@ int AutorunsCommand(app::Session& session, const std::vector<std::string>& args,
     ConsolePrompts prompts(errors);
     common::NoMessages pump;
     // The lists the window would have loaded by now.
-    runs::ReloadInspectionLists(session, pump, prompts);
+    session.Lists().Reload(pump, prompts);
     return runs::BuildReportRows(session, pump);
   };
   platform::Platform& p = session.Platform();
