@@ -73,6 +73,7 @@ class Session {
   scan::ScanSession& Scan() { return scan_; }
   const scan::ScanSession& Scan() const { return scan_; }
   common::AbortFlag& Abort() { return scan_.Abort(); }
+  const common::AbortFlag& Abort() const { return scan_.Abort(); }
   scan::ScanLogList& ScanLog() { return scanLog_; }
   const scan::ScanLogList& ScanLog() const { return scanLog_; }
   inspect::RunningObjectList& RunningObjects() { return runningObjects_; }

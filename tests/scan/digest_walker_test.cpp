@@ -333,7 +333,7 @@ TEST_F(WalkerTest, WhatCannotBeListedOrReadIsNotedWithItsReason) {
   EXPECT_FALSE(FlagFolderContents(machine.Get(), other, log, catalog, "C:\\bad\\shut", "X", true));
   ASSERT_EQ(other.NotExamined().size(), 1u);
   EXPECT_EQ(other.NotExamined()[0].reason, "Access is denied.");
-  // A reset forgets them.
+  // The next run starts without them.
   session.StartRun();
   EXPECT_TRUE(session.NotExamined().empty());
 }
