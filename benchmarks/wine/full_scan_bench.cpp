@@ -197,8 +197,8 @@ int main(int argc, char** argv) {
                   bool window = false) {
     app::Session session(p);
     for (size_t k = 0; k < count; ++k)
-      session.Scan().Alerts.AddAlert(refPaths[k], "Worm.Bench" + std::to_string(k), refDigests[k],
-                                     static_cast<int32_t>(k), false, false, false, false);
+      session.Scan().AddAlert(refPaths[k], "Worm.Bench" + std::to_string(k), refDigests[k],
+                              static_cast<int32_t>(k), false, false, false, false);
     common::MemoryCheckList results;
     common::MemoryLog log;
     LastText memoryStatus;

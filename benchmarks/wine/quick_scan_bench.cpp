@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
     scans.push_back(Seconds([&] {
       runs::RunQuickScan(session, {results, log, status, prompts, pump, report, startup, controls, offers});
     }));
-    found = session.Scan().Alerts.Size();
+    found = session.Scan().Alerts().Size();
   }
   std::sort(scans.begin(), scans.end());
   std::sort(baselines.begin(), baselines.end());

@@ -50,6 +50,7 @@ class Session {
   std::string ProgramFile(const std::string& name) const { return programFolder_ + name; }
 
   database::ThreatDatabase& Database() { return database_; }
+  const database::ThreatDatabase& Database() const { return database_; }
   // Loads "files.dat" from the program folder.
   database::LoadResult LoadDatabase();
   // What the last LoadDatabase came to: a scan without a database says why.
@@ -57,10 +58,15 @@ class Session {
   // The database's date line, or "Error" (catalogue entry 2) when it cannot be read.
   std::string DatabaseDate();
 
+  // The runs change the scan session through its operations; the front ends read it.
   scan::ScanSession& Scan() { return scan_; }
-  common::AbortFlag& Abort() { return scan_.Abort; }
+  const scan::ScanSession& Scan() const { return scan_; }
+  common::AbortFlag& Abort() { return scan_.Abort(); }
+  const common::AbortFlag& Abort() const { return scan_.Abort(); }
   scan::ScanLogList& ScanLog() { return scanLog_; }
+  const scan::ScanLogList& ScanLog() const { return scanLog_; }
   inspect::RunningObjectList& RunningObjects() { return runningObjects_; }
+  const inspect::RunningObjectList& RunningObjects() const { return runningObjects_; }
   InspectionLists& Lists() { return lists_; }
   const InspectionLists& Lists() const { return lists_; }
   // The quarantine folder and its index, shared by every front end of the run.
@@ -79,9 +85,15 @@ class Session {
   // What workers (the downloads) hand to the thread that runs the windows or the console.
   common::UiTasks& Tasks() { return tasks_; }
 
-  UpdateCheckState updateCheckState = UpdateCheckState::NotChecked;
-  // Set by an update list that asks for scan logs; cleared by a successful upload.
-  bool logUploadWanted = false;
+  // How the most recent completed update check came out.
+  UpdateCheckState LastUpdateCheck() const { return updateCheckState_; }
+  void RecordUpdateCheck(UpdateCheckState outcome) { updateCheckState_ = outcome; }
+
+  // Whether the scan logs are to be sent: an update list says so each time it is read, and a
+  // successful upload is the end of it.
+  bool LogUploadWanted() const { return logUploadWanted_; }
+  void AskForLogUpload(bool wanted) { logUploadWanted_ = wanted; }
+  void LogUploaded() { logUploadWanted_ = false; }
 
  private:
   platform::Platform platform_;
@@ -96,6 +108,8 @@ class Session {
   remedy::QuarantineStore quarantine_;
   remedy::IgnoreLists ignore_;
   common::UiTasks tasks_;
+  UpdateCheckState updateCheckState_ = UpdateCheckState::NotChecked;
+  bool logUploadWanted_ = false;
 };
 
 }  // namespace morvanta::app

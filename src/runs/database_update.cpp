@@ -27,7 +27,7 @@ class Updater {
         settings_(app::LoadServerSettings(p_.files, s.ProgramFolder())) {}
 
   DatabaseUpdateResult Run() {
-    s_.updateCheckState = app::UpdateCheckState::Failed;
+    s_.RecordUpdateCheck(app::UpdateCheckState::Failed);
     const auto listBytes = FetchVerified(update::kListPath, update::kListFileName, nullptr);
     if (!listBytes) return Fail("cannot fetch the update list: " + lastError_);
     p_.files.DeleteFile(s_.ProgramFile(update::kListFileName));  // read once, then gone
@@ -48,10 +48,10 @@ class Updater {
     result_.listPublished = manifest_.published;
     result_.serverDate = list->databaseDate;
     result_.serverProgram = list->programVersion;
-    s_.logUploadWanted = list->logUploadWanted;
-    s_.updateCheckState = app::UpdateCheckState::UpToDate;
+    s_.AskForLogUpload(list->logUploadWanted);
+    s_.RecordUpdateCheck(app::UpdateCheckState::UpToDate);
     if (update::IsNewerProgram(list->programVersion) && Entry(update::FileRole::Program)) {
-      s_.updateCheckState = app::UpdateCheckState::UpdateOffered;
+      s_.RecordUpdateCheck(app::UpdateCheckState::UpdateOffered);
       result_.outcome = UpdateOutcome::ProgramOutOfDate;
       return result_;
     }
@@ -63,7 +63,7 @@ class Updater {
       result_.outcome = UpdateOutcome::UpToDate;
       return result_;
     }
-    s_.updateCheckState = app::UpdateCheckState::UpdateOffered;
+    s_.RecordUpdateCheck(app::UpdateCheckState::UpdateOffered);
     if (!remembered) return Fail("cannot write " + statePath);
     serverDate_ = list->databaseDate;
     const update::DatabaseUpdatePlan plan = update::PlanDatabaseUpdate(local, *list);

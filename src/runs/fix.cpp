@@ -57,9 +57,9 @@ class Fix {
     time_ = p_.system.LongTimeText();
     v_.log.AddLine("");
     v_.log.AddLine(time_ + ": " + Msg(Msg::CleaningPleaseWait));
-    scan_.Abort.Clear();
+    scan_.Abort().Clear();
     // The lists as they are now: a folder ignored since the scan is left alone too.
-    scan_.Ignored = s_.IgnoredPaths();
+    scan_.UseIgnored(s_.IgnoredPaths());
     v_.controls.ShowRunning();
     try {
       FilePass();
@@ -76,7 +76,7 @@ class Fix {
  private:
   std::string Msg(common::Msg entry) const { return s_.Catalog().Text(entry); }
   void CheckAbort() const {
-    if (scan_.Abort.IsSet()) throw Aborted{};
+    if (scan_.Abort().IsSet()) throw Aborted{};
   }
   bool OwnsLine(const scan::Alert& a) const {
     return !a.IsWalkFile && a.LineIndex >= 0 &&
@@ -90,13 +90,13 @@ class Fix {
   }
 
   void FilePass() {
-    for (size_t i = 0; i < scan_.Alerts.Size(); ++i) {
+    for (size_t i = 0; i < scan_.Alerts().Size(); ++i) {
       CheckAbort();
-      const scan::Alert& alert = scan_.Alerts[i];
+      const scan::Alert& alert = scan_.Alerts()[i];
       if (alert.IsScanDir || alert.IsWalkDir) continue;
-      if (!IsSelectedFile(scan_.Alerts, i, v_.results)) continue;
-      if (scan_.Ignored.Covers(alert.Path)) {
-        scan_.Skipped.Add(alert.Path);
+      if (!IsSelectedFile(scan_.Alerts(), i, v_.results)) continue;
+      if (scan_.Ignored().Covers(alert.Path)) {
+        scan_.Skip(alert.Path);
         continue;
       }
       CleanFile(alert);
@@ -118,7 +118,7 @@ class Fix {
       if (!locked) removal = Delete(alert.Path);
     }
     std::optional<size_t> logLine;
-    if (s_.logUploadWanted) {
+    if (s_.LogUploadWanted()) {
       try {
         logLine = s_.ScanLog().Find("!Infected " + platform::AsciiLower(platform::FileNamePart(alert.Path)));
       } catch (const std::exception&) {
@@ -136,7 +136,7 @@ class Fix {
     if (removal && removal->otherNames > 0)
       v_.log.AddLine(time_ + ": This name only, its content stays under " +
                      std::to_string(removal->otherNames) + " other name(s) " + alert.Path);
-    if (logLine && s_.logUploadWanted) s_.ScanLog().AppendTo(*logLine, "Ok;");
+    if (logLine && s_.LogUploadWanted()) s_.ScanLog().AppendTo(*logLine, "Ok;");
   }
 
   // Whether another try can go better: what holds the file may let go once its process ends.
@@ -150,12 +150,12 @@ class Fix {
   // until it is gone or the stopwatch passes the retry time; then leaves it for the next
   // start. Each try looks again at where the path leads: one that leads elsewhere is left.
   platform::Removal Delete(const std::string& path) {
-    remedy::EndProcessesOf(p_.processes, path, scan_.Ignored);
+    remedy::EndProcessesOf(p_.processes, path, scan_.Ignored());
     v_.pump.ProcessPendingMessages();
     platform::Removal removal = p_.files.Remove(path, platform::WhenHeld::Fail);
     DeleteValues(path);
     while (MayLetGo(removal)) {
-      remedy::EndProcessesOf(p_.processes, path, scan_.Ignored);
+      remedy::EndProcessesOf(p_.processes, path, scan_.Ignored());
       v_.pump.ProcessPendingMessages();
       CheckAbort();
       if (stopwatch_.Seconds() > kCleanRetrySeconds) {
@@ -190,7 +190,7 @@ class Fix {
       v_.log.AddLine(time_ + ": Cannot have the file removed at restart (" + why + ") " +
                      alert.Path);
     }
-    if (logLine && s_.logUploadWanted)
+    if (logLine && s_.LogUploadWanted())
       s_.ScanLog().AppendTo(*logLine, removal ? "Err;" : "Locked_Err;");
     v_.prompts.Tell({PromptKind::UrgentError, Msg::CannotCleanFile,
                      Msg(Msg::CannotCleanFile) + alert.Path + Msg(Msg::DeleteManually)});
@@ -249,16 +249,16 @@ class Fix {
 
   // Backwards: the scans add a folder before what lies in it, so the deepest go first.
   void FolderPass() {
-    for (size_t i = scan_.Alerts.Size(); i-- > 0;) {
+    for (size_t i = scan_.Alerts().Size(); i-- > 0;) {
       v_.pump.ProcessPendingMessages();
       CheckAbort();
-      const scan::Alert& alert = scan_.Alerts[i];
+      const scan::Alert& alert = scan_.Alerts()[i];
       if (!alert.IsScanDir && !alert.IsWalkDir) continue;
       // An unticked folder stays with everything in it.
-      if (!IsSelectedFolder(scan_.Alerts, i, v_.results)) continue;
+      if (!IsSelectedFolder(scan_.Alerts(), i, v_.results)) continue;
       // Nor is an ignored folder removed (one holding what is ignored is not empty, and stays).
-      if (scan_.Ignored.Covers(alert.Path)) {
-        scan_.Skipped.Add(alert.Path);
+      if (scan_.Ignored().Covers(alert.Path)) {
+        scan_.Skip(alert.Path);
         continue;
       }
       const bool ownLine = alert.IsScanDir && alert.LineIndex != -1;
@@ -283,7 +283,7 @@ class Fix {
     v_.prompts.Tell({PromptKind::UrgentInformation, Msg::AlertsCleaned,
                      std::to_string(result_.cleaned) + Msg(Msg::AlertsCleaned) + NotRemovedText() +
                          "\r\r" + Msg(Msg::Notes) + "\r" + Msg(Msg::FixNote)});
-    if (s_.logUploadWanted &&
+    if (s_.LogUploadWanted() &&
         v_.prompts.Ask({PromptKind::Question, Msg::SendLogAfterFix, Msg(Msg::SendLogAfterFix)}))
       v_.offers.SendScanLog();
   }
@@ -310,7 +310,7 @@ class Fix {
     if (result_.aborted) v_.log.AddLine(time_ + Msg(Msg::CleaningAbortedLine));
     v_.log.AddLine(Msg(Msg::ScanAgainHint));
     v_.controls.ShowIdle(/*fixEnabled=*/false);
-    v_.status.SetText(Msg(scan_.Abort.IsSet() ? Msg::FixAborted : Msg::FixFinished));
+    v_.status.SetText(Msg(scan_.Abort().IsSet() ? Msg::FixAborted : Msg::FixFinished));
   }
 
   app::Session& s_;

@@ -47,20 +47,20 @@ class FullScan {
     checking_ = Msg(Msg::Checking);
     v_.log.AddLine(time_ + Msg(Msg::ScanningPleaseWait));
     v_.controls.ShowRunning();
-    scan_.Ignored = s_.IgnoredPaths();
+    scan_.UseIgnored(s_.IgnoredPaths());
     listed_ = ListedDigests(s_.Database(), p_);
     IndexReferences();
     for (const std::string& root : SplitDrives(selectedDrives)) {
-      if (scan_.Abort.IsSet()) break;
+      if (scan_.Abort().IsSet()) break;
       Walk(root);
     }
-    result_.aborted = scan_.Abort.IsSet();
+    result_.aborted = scan_.Abort().IsSet();
     v_.controls.SetFixEnabled(true);
-    const std::string count = std::to_string(scan_.AlertCounter);
+    const std::string count = std::to_string(scan_.AlertCounter());
     if (result_.aborted) v_.log.AddLine(time_ + ": " + Msg(Msg::ScanProcessAbort));
     v_.log.AddLine(time_ + ": " + count + Msg(Msg::DangerousFilesFound));
     // The quick scan's places and the walk's: all the run did not look at.
-    const size_t notExamined = scan_.NotExamined.size();
+    const size_t notExamined = scan_.NotExamined().size();
     if (notExamined > 0) v_.log.AddLine(time_ + ": " + NotExaminedCount(notExamined));
     v_.log.AddLine(Msg(Msg::ClickFixToFix));
     if (!result_.aborted) {
@@ -82,8 +82,8 @@ class FullScan {
   // passed by one lookup, whatever the number of alerts. The references are fixed for the
   // run: the copies it adds are not compared against.
   void IndexReferences() {
-    for (size_t i = 0; i < scan_.Alerts.Size(); ++i) {
-      const scan::Alert& a = scan_.Alerts[i];
+    for (size_t i = 0; i < scan_.Alerts().Size(); ++i) {
+      const scan::Alert& a = scan_.Alerts()[i];
       if (!IsReference(a)) continue;
       const int64_t size = SizeOf(a.Path);
       if (size > 0) bySize_[static_cast<uint64_t>(size)].push_back(i);
@@ -100,15 +100,15 @@ class FullScan {
   // `ScanFolderForCopies` with an explicit stack: folder depth is the file system's to
   // decide. Names beginning with "." and folder links are not entered, so no walk loops.
   void Walk(const std::string& root) {
-    if (scan_.Ignored.Covers(root)) {
-      scan_.Skipped.Add(root);
+    if (scan_.Ignored().Covers(root)) {
+      scan_.Skip(root);
       return;
     }
     std::vector<Level> stack;
     if (auto level = Open(root)) stack.push_back(std::move(*level));
     while (!stack.empty()) {
       Level& level = stack.back();
-      if (level.next == level.entries.size() || scan_.Abort.IsSet()) {
+      if (level.next == level.entries.size() || scan_.Abort().IsSet()) {
         stack.pop_back();
         continue;
       }
@@ -118,8 +118,8 @@ class FullScan {
       const bool serve = ++sinceServed_ >= kEntriesPerServe;
       if (serve) ServeWindow();
       // An ignored folder is not entered and an ignored file not read.
-      if (!scan_.Ignored.Empty() && scan_.Ignored.Covers(path_)) {
-        scan_.Skipped.Add(path_);
+      if (!scan_.Ignored().Empty() && scan_.Ignored().Covers(path_)) {
+        scan_.Skip(path_);
         continue;
       }
       if (entry.IsDirectory()) {
@@ -164,7 +164,7 @@ class FullScan {
     scan::FileDigestResult digest;
     bool digestTaken = false;
     for (const size_t i : candidates->second) {
-      const scan::Alert& reference = scan_.Alerts[i];
+      const scan::Alert& reference = scan_.Alerts()[i];
       v_.pump.ProcessPendingMessages();
       if (platform::EqualsNoCase(reference.Path, path)) continue;
       // The flagged file as it is now: one that went or changed since is no reference.
@@ -180,7 +180,7 @@ class FullScan {
           return;
         }
         if (*digest.md5 != reference.Md5) continue;
-        if (scan_.Alerts.IsAlertPath(path)) continue;
+        if (scan_.Alerts().IsAlertPath(path)) continue;
         AddCopy(path, i);
       } catch (const std::exception& e) {
         scan::NoteNotExamined(scan_, v_.log, s_.Catalog(), time_, path, e.what(), false);
@@ -192,11 +192,11 @@ class FullScan {
   // database names the digest.
   void AddCopy(const std::string& path, size_t ref) {
     // Taken before the list grows, which may move its alerts.
-    const std::string threat = scan_.Alerts[ref].ThreatName, md5 = scan_.Alerts[ref].Md5,
-                      reference = scan_.Alerts[ref].Path;
+    const std::string threat = scan_.Alerts()[ref].ThreatName, md5 = scan_.Alerts()[ref].Md5,
+                      reference = scan_.Alerts()[ref].Path;
     const bool sure = listed_.Names(md5);
-    const size_t index = scan_.Alerts.Size();
-    if (!scan_.Alerts.AddAlert(path, threat, md5, AlertLines(), false, false, true, false)) return;
+    const size_t index = scan_.Alerts().Size();
+    if (!scan_.AddAlert(path, threat, md5, AlertLines(), false, false, true, false)) return;
     scan_.CountUp();
     ++result_.copies;
     v_.log.AddLine(time_ + Msg(Msg::InfectedFileLine) + threat + ") " + path);
@@ -293,7 +293,7 @@ AbortChoice AbortFullScan(app::Session& session, FullScanViews views) {
     session.Abort().Clear();
     return AbortChoice::ScanAnyway;
   }
-  if (session.Scan().AlertCounter > 0 &&
+  if (session.Scan().AlertCounter() > 0 &&
       views.prompts.Ask({PromptKind::PlainQuestion, Msg::CleanActiveAlerts,
                          catalog.Text(Msg::CleanActiveAlerts)})) {
     session.Abort().Clear();

@@ -169,8 +169,8 @@ ReportOutcome WriteFullReport(app::Session& session, const ReportSections& secti
                               const std::string& path) {
   if (!file.Create(path)) return ReportOutcome::Failed;
   scan::ScanSession& scan = session.Scan();
-  scan.ReportInProgress = true;
-  scan.Abort.Clear();
+  scan.BeginReport();
+  scan.Abort().Clear();
   bool failed = false;
   try {
     platform::Platform& p = session.Platform();
@@ -190,8 +190,8 @@ ReportOutcome WriteFullReport(app::Session& session, const ReportSections& secti
   } catch (const std::exception&) {
     failed = true;
   }
-  const bool aborted = !file.Writing() || scan.Abort.IsSet();
-  scan.ReportInProgress = false;
+  const bool aborted = !file.Writing() || scan.Abort().IsSet();
+  scan.EndReport();
   if (!file.Close() || failed) return ReportOutcome::Failed;
   return aborted ? ReportOutcome::Aborted : ReportOutcome::Written;
 }
@@ -246,7 +246,7 @@ ReportOutcome ReportBuilder::BuildOrAbort() {
 
 void ReportBuilder::BackToIdle() {
   controls_.SetMainEnabled(true);
-  s_.Scan().ReportInProgress = false;
+  s_.Scan().EndReport();
   controls_.ShowBuilding(false);
 }
 

@@ -25,7 +25,7 @@ class UploadEvents : public report::FtpObserver {
         v_.status.SetText(Text(Msg::SendingLog));
         return;
       case report::FtpEvent::StoreSucceeded:
-        s_.logUploadWanted = false;
+        s_.LogUploaded();
         sent = true;
         v_.prompts.Tell({PromptKind::UrgentInformation, Msg::LogSentMessage,
                          Text(Msg::LogSentMessage)});
@@ -76,7 +76,7 @@ std::string RemoteLogName(const std::string& logonName, uint32_t number) {
 LogUploadResult UploadLog(app::Session& session, LogUploadViews views,
                           std::optional<uint32_t> randomNumber) {
   LogUploadResult result;
-  if (!session.logUploadWanted) return result;
+  if (!session.LogUploadWanted()) return result;
   result.attempted = true;
   auto& p = session.Platform();
   UploadEvents events(session, views);

@@ -93,16 +93,16 @@ class PathScan {
 
   PathScanResult Run(const std::vector<std::string>& paths) {
     time_ = p_.system.LongTimeText();
-    scan_.Reset();
-    scan_.TimeStamp = time_;
-    scan_.Ignored = s_.IgnoredPaths();
+    scan_.StartRun();
+    scan_.Stamp(time_);
+    scan_.UseIgnored(s_.IgnoredPaths());
     v_.results.Clear();
     v_.log.Clear();
     v_.log.AddLine(time_ + Msg(Msg::ScanningPleaseWait));
     ReadDatabase();
     std::vector<std::string> done;
     for (const std::string& given : paths) {
-      if (scan_.Abort.IsSet()) break;
+      if (scan_.Abort().IsSet()) break;
       const std::string root = WithoutTrailingBackslash(given);
       // A path inside one scanned already (or the same again) is not read twice.
       if (scan::IgnoredPaths(done).Covers(root)) continue;
@@ -110,9 +110,9 @@ class PathScan {
       ScanRoot(root);
     }
     TakeUp(0);
-    result_.aborted = scan_.Abort.IsSet();
-    if (!scan_.NotExamined.empty())
-      v_.log.AddLine(time_ + ": " + NotExaminedCount(scan_.NotExamined.size()));
+    result_.aborted = scan_.Abort().IsSet();
+    if (!scan_.NotExamined().empty())
+      v_.log.AddLine(time_ + ": " + NotExaminedCount(scan_.NotExamined().size()));
     return std::move(result_);
   }
 
@@ -189,7 +189,7 @@ class PathScan {
     if (auto level = Open(root)) stack.push_back(std::move(*level));
     while (!stack.empty()) {
       Level& level = stack.back();
-      if (level.next == level.entries.size() || scan_.Abort.IsSet()) {
+      if (level.next == level.entries.size() || scan_.Abort().IsSet()) {
         stack.pop_back();
         continue;
       }
@@ -319,12 +319,11 @@ class PathScan {
 
   void Flag(const std::string& path, const std::string& threatName, const std::string& md5,
             bool byDigest) {
-    const size_t index = scan_.Alerts.Size();
-    if (!scan_.Alerts.AddAlert(path, threatName, md5, v_.results.RowCount(), false, false, false,
-                               false))
+    const size_t index = scan_.Alerts().Size();
+    if (!scan_.AddAlert(path, threatName, md5, v_.results.RowCount(), false, false, false, false))
       return;
     v_.results.AddRow(index, Msg(Msg::InfectedWith) + threatName, {}, true);
-    scan_.Found = true;
+    scan_.MarkFound();
     scan_.CountUp();
     v_.log.AddLine(time_ + Msg(Msg::InfectedFileLine) + threatName + ") " + path);
     result_.findings.push_back({path, threatName, md5, byDigest});
@@ -332,8 +331,8 @@ class PathScan {
 
   // Whether the ignore lists cover the path; what they cover is noted as skipped.
   bool Ignored(const std::string& path) {
-    if (scan_.Ignored.Empty() || !scan_.Ignored.Covers(path)) return false;
-    scan_.Skipped.Add(path);
+    if (scan_.Ignored().Empty() || !scan_.Ignored().Covers(path)) return false;
+    scan_.Skip(path);
     return true;
   }
 

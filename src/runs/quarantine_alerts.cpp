@@ -20,16 +20,16 @@ class QuarantineRun {
     time_ = p_.system.LongTimeText();
     v_.log.AddLine("");
     v_.log.AddLine(time_ + ": " + Msg(Msg::AddingToQuarantine));
-    scan_.Abort.Clear();
+    scan_.Abort().Clear();
     v_.controls.ShowRunning();
-    for (size_t i = 0; i < scan_.Alerts.Size(); ++i) {
-      if (scan_.Abort.IsSet()) break;
+    for (size_t i = 0; i < scan_.Alerts().Size(); ++i) {
+      if (scan_.Abort().IsSet()) break;
       // A copy: storing serves the window, and what it runs may change the list.
-      const scan::Alert alert = scan_.Alerts[i];
-      if (!IsSelectedFile(scan_.Alerts, i, v_.results)) continue;
+      const scan::Alert alert = scan_.Alerts()[i];
+      if (!IsSelectedFile(scan_.Alerts(), i, v_.results)) continue;
       if (!Store(alert)) break;
     }
-    result_.aborted = scan_.Abort.IsSet();
+    result_.aborted = scan_.Abort().IsSet();
     // An aborted run ends the same way.
     v_.log.AddLine(time_ + Msg(Msg::CurrentProcessFinished));
     v_.log.AddLine(time_ + Msg(Msg::ToFixClickFix));
@@ -50,7 +50,7 @@ class QuarantineRun {
     v_.log.AddLine(time_ + Msg(Msg::AddInQuarantineLine) + alert.ThreatName);
     v_.pump.ProcessPendingMessages();
     if (!scan::IsFilePresent(p_.files, alert.Path)) return true;
-    if (scan_.Abort.IsSet()) return false;
+    if (scan_.Abort().IsSet()) return false;
     remedy::EndProcessesOf(p_.processes, alert.Path, s_.IgnoredPaths());
     if (platform::Contains(platform::AsciiLower(alert.ThreatName), "lock:")) return true;
     if (s_.Quarantine().AddToQuarantine(alert.Path, alert.ThreatName, &v_.pump)) {

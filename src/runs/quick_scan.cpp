@@ -35,7 +35,7 @@ class QuickScan {
         o_(options),
         p_(session.Platform()),
         scan_(session.Scan()),
-        interactive_(!session.Scan().ReportInProgress && !views.report.Writing()) {}
+        interactive_(!session.Scan().ReportInProgress() && !views.report.Writing()) {}
 
   QuickScanResult Run() {
     if (interactive_) {
@@ -47,16 +47,16 @@ class QuickScan {
     }
     Start();
     ReadingLoop();
-    result_.aborted = scan_.Abort.IsSet();
-    result_.found = scan_.Found;
+    result_.aborted = scan_.Abort().IsSet();
+    result_.found = scan_.Found();
     if (interactive_) End();
     return result_;
   }
 
  private:
   std::string Msg(common::Msg entry) const { return s_.Catalog().Text(entry); }
-  void Stamp() { scan_.TimeStamp = p_.system.LongTimeText(); }
-  bool Aborted() const { return scan_.Abort.IsSet(); }
+  void Stamp() { scan_.Stamp(p_.system.LongTimeText()); }
+  bool Aborted() const { return scan_.Abort().IsSet(); }
   // The next candidate may go ahead: the window had its turn and "Abort" was not pressed.
   bool NextCandidate() {
     if (Aborted()) return false;
@@ -69,9 +69,9 @@ class QuickScan {
   void Start() {
     Stamp();
     v_.log.Clear();
-    v_.log.AddLine(scan_.TimeStamp + Msg(Msg::ScanningPleaseWait));
-    scan_.Reset();
-    scan_.Ignored = s_.IgnoredPaths();
+    v_.log.AddLine(scan_.TimeStamp() + Msg(Msg::ScanningPleaseWait));
+    scan_.StartRun();
+    scan_.UseIgnored(s_.IgnoredPaths());
     s_.ScanLog().Clear();
     v_.results.Clear();
     if (interactive_) {
@@ -102,10 +102,10 @@ class QuickScan {
 
   void Refuse(const std::string& problem) {
     Stamp();
-    scan_.Reset();
+    scan_.StartRun();
     v_.results.Clear();
     v_.log.Clear();
-    v_.log.AddLine(scan_.TimeStamp + ": Not scanned: " + problem);
+    v_.log.AddLine(scan_.TimeStamp() + ": Not scanned: " + problem);
     result_.notScanned = problem;
     v_.prompts.Tell({PromptKind::UrgentError, Msg::None,
                      "The scan cannot run: " + problem + "\r\rNothing was scanned. \"Update\" gets the "
@@ -167,7 +167,8 @@ class QuickScan {
       if (!failure.empty()) {
         std::string folder = platform::FolderPart(pattern);
         if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
-        scan::NoteNotExamined(scan_, v_.log, s_.Catalog(), scan_.TimeStamp, folder, failure, true);
+        scan::NoteNotExamined(scan_, v_.log, s_.Catalog(), scan_.TimeStamp(), folder, failure,
+                              true);
       }
       const std::string stem = pattern.substr(0, pattern.find("<>"));
       if (!list.empty() && !stem.empty() &&
@@ -248,13 +249,13 @@ class QuickScan {
 
   // Whether the ignore lists cover the path; what they cover is noted as skipped.
   bool Ignored(const std::string& path) {
-    if (!scan_.Ignored.Covers(path)) return false;
-    scan_.Skipped.Add(path);
+    if (!scan_.Ignored().Covers(path)) return false;
+    scan_.Skip(path);
     return true;
   }
 
   void NotExamined(const std::string& path, const std::string& reason) {
-    scan::NoteNotExamined(scan_, v_.log, s_.Catalog(), scan_.TimeStamp, path, reason, false);
+    scan::NoteNotExamined(scan_, v_.log, s_.Catalog(), scan_.TimeStamp(), path, reason, false);
   }
 
   // Ends the processes that run the file itself, never others of its name, and logs what
@@ -262,9 +263,9 @@ class QuickScan {
   void EndProcessesOf(const std::string& path) {
     if (!o_.endProcesses) return;
     try {
-      remedy::EndedProcesses ending = remedy::EndProcessesOf(p_.processes, path, scan_.Ignored);
+      remedy::EndedProcesses ending = remedy::EndProcessesOf(p_.processes, path, scan_.Ignored());
       const std::vector<std::string> lines = remedy::DescribeEnding(ending, path);
-      for (const std::string& line : lines) v_.log.AddLine(scan_.TimeStamp + ": " + line);
+      for (const std::string& line : lines) v_.log.AddLine(scan_.TimeStamp() + ": " + line);
       if (!lines.empty()) result_.processes.push_back({path, std::move(ending)});
     } catch (const std::exception&) {
     }
@@ -272,12 +273,12 @@ class QuickScan {
 
   // C. A folder entry whose folder exists.
   void FlagFolder(const std::string& folder, const std::string& threatName) {
-    scan_.Found = true;
+    scan_.MarkFound();
     const int lineIndex = AlertLines();
-    scan_.Alerts.AddAlert(folder, threatName, "", lineIndex, false, false, false, true);
+    scan_.AddAlert(folder, threatName, "", lineIndex, false, false, false, true);
     AddResultLine(folder, Msg(Msg::InfectedWith) + threatName);
     scan_.CountUp();
-    v_.log.AddLine(scan_.TimeStamp + Msg(Msg::InfectedDirectoryLine) + folder);
+    v_.log.AddLine(scan_.TimeStamp() + Msg(Msg::InfectedDirectoryLine) + folder);
     scan::FlagFolderContents(p_, scan_, v_.log, s_.Catalog(), folder, threatName, true);
     Report(Msg(Msg::InfectedWith) + threatName + " - Dir " + folder);
   }
@@ -300,30 +301,30 @@ class QuickScan {
       } catch (const std::exception&) {
       }
     }
-    scan_.Found = true;
-    if (scan_.Alerts.IsAlertPath(path)) return;
-    scan_.Alerts.AddAlert(path, threatName, digest, AlertLines(), false, false, false, false);
+    scan_.MarkFound();
+    if (scan_.Alerts().IsAlertPath(path)) return;
+    scan_.AddAlert(path, threatName, digest, AlertLines(), false, false, false, false);
     AddResultLine(path, Msg(Msg::InfectedWith) + display);
     scan_.CountUp();
-    v_.log.AddLine(scan_.TimeStamp + Msg(Msg::InfectedFileLine) + display + ") " + path);
+    v_.log.AddLine(scan_.TimeStamp() + Msg(Msg::InfectedFileLine) + display + ") " + path);
     Report(Msg(Msg::InfectedWith) + display + " - File " + path);
   }
 
   // A checked line standing for the alert of `path`.
   void AddResultLine(const std::string& path, const std::string& caption) {
-    const auto index = scan_.Alerts.IndexOf(path);
+    const auto index = scan_.Alerts().IndexOf(path);
     v_.results.AddRow(index ? *index : kHeaderRow - 2, caption, {}, true);
   }
 
   // F. Report mode: the first finding writes the report's virus header.
   void Report(const std::string& line) {
     if (interactive_ || !v_.report.Writing()) return;
-    if (!scan_.ReportHeaderWritten) {
+    if (!scan_.ReportHeaderWritten()) {
       v_.report.WriteLine("");
       v_.report.WriteLine(Msg(Msg::ReportHaveViruses));
       v_.report.WriteLine(Msg(Msg::ReportPleaseScan));
       v_.report.WriteLine(Msg(Msg::ReportVirusList));
-      scan_.ReportHeaderWritten = true;
+      scan_.MarkReportHeaderWritten();
     }
     v_.report.WriteLine(line);
   }
@@ -332,12 +333,12 @@ class QuickScan {
   void End() {
     Stamp();
     const std::string count = std::to_string(AlertLines());
-    const size_t notExamined = scan_.NotExamined.size();
+    const size_t notExamined = scan_.NotExamined().size();
     if (notExamined > 0)
-      v_.log.AddLine(scan_.TimeStamp + ": " + NotExaminedCount(notExamined));
-    if (!scan_.Found && notExamined > 0) {
+      v_.log.AddLine(scan_.TimeStamp() + ": " + NotExaminedCount(notExamined));
+    if (!scan_.Found() && notExamined > 0) {
       // Nothing found is not "clean" when places went unexamined.
-      v_.log.AddLine(scan_.TimeStamp + ": " + kNotAllExamined);
+      v_.log.AddLine(scan_.TimeStamp() + ": " + kNotAllExamined);
       const int row = v_.results.AddRow(kCleanRow, kNotAllExamined);
       v_.results.SetEnabled(row, false);
       v_.prompts.Tell({PromptKind::Warning, Msg::None,
@@ -348,9 +349,9 @@ class QuickScan {
       FinishPage(v_, s_.Catalog(), Aborted());
       return;
     }
-    if (scan_.Found) {
+    if (scan_.Found()) {
       v_.controls.SetFixEnabled(true);
-      v_.log.AddLine(scan_.TimeStamp + ": " + count + Msg(Msg::DangerousFilesFound));
+      v_.log.AddLine(scan_.TimeStamp() + ": " + count + Msg(Msg::DangerousFilesFound));
       v_.log.AddLine(Msg(Msg::ClickFixToFix));
       const std::string offer = Msg(Msg::YouHave) + count + Msg(Msg::DangerousByQuickReport) +
                                 "\r" + Msg(Msg::FullScanOffer);
@@ -363,12 +364,12 @@ class QuickScan {
       v_.prompts.Tell({PromptKind::UrgentInformation, Msg::ClickFixByQuickReport,
                        Msg(Msg::ClickFixByQuickReport)});
     } else {
-      v_.log.AddLine(scan_.TimeStamp + Msg(Msg::ComputerCleanLine));
+      v_.log.AddLine(scan_.TimeStamp() + Msg(Msg::ComputerCleanLine));
       const int clean = v_.results.AddRow(kCleanRow, Msg(Msg::ComputerCleanRow));
       v_.results.SetEnabled(clean, false);
       v_.prompts.Tell({PromptKind::UrgentInformation, Msg::ComputerCleanMessage,
                        Msg(Msg::ComputerCleanMessage)});
-      if (s_.logUploadWanted &&
+      if (s_.LogUploadWanted() &&
           v_.prompts.Ask({PromptKind::Question, Msg::SendLogAfterScan, Msg(Msg::SendLogAfterScan)}))
         v_.offers.SendScanLog();
       v_.controls.SetFixEnabled(false);

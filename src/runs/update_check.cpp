@@ -116,7 +116,7 @@ void UpdateCheck::Start() {
 
 void UpdateCheck::UpdateClick() {
   Start();
-  switch (session_.updateCheckState) {
+  switch (session_.LastUpdateCheck()) {
     case app::UpdateCheckState::UpToDate:
       views_.prompts.Tell(Prompt(PromptKind::UrgentInformation, Msg::AlreadyUpgraded,
                                  Msg(Msg::AlreadyUpgraded), Msg(Msg::Information)));
@@ -132,7 +132,7 @@ void UpdateCheck::UpdateClick() {
 
 void UpdateCheck::ListDone(uint64_t size) {
   platform::Files& files = session_.Platform().files;
-  session_.updateCheckState = app::UpdateCheckState::Failed;
+  session_.RecordUpdateCheck(app::UpdateCheckState::Failed);
   if (size == 0) return;
   const std::string listPath = session_.ProgramFile(update::kListFileName);
   ListFileGuard guard(files, listPath);
@@ -153,14 +153,14 @@ void UpdateCheck::ListDone(uint64_t size) {
   // Said, not refused: scanning goes on with what there is.
   if (update::IsStale(manifest_.published, now_()))
     views_.status0.SetText(update::StaleText(manifest_.published, now_()));
-  session_.logUploadWanted = list->logUploadWanted;
-  session_.updateCheckState = app::UpdateCheckState::UpToDate;
+  session_.AskForLogUpload(list->logUploadWanted);
+  session_.RecordUpdateCheck(app::UpdateCheckState::UpToDate);
   const std::string caption = Msg(Msg::Information);
 
   bool declined = false;
   const update::ManifestEntry* program = manifest_.Find(update::FileRole::Program);
   if (update::IsNewerProgram(list->programVersion) && program) {
-    session_.updateCheckState = app::UpdateCheckState::UpdateOffered;
+    session_.RecordUpdateCheck(app::UpdateCheckState::UpdateOffered);
     views_.window.SetMainEnabled(false);
     const std::string question = Msg(Msg::ProgramOutOfDate) + "\r" + Msg(Msg::YourVersionIs) +
                                  update::RunningProgramVersionText() + "\r" + Msg(Msg::NewVersionIs) +
@@ -186,7 +186,7 @@ void UpdateCheck::ListDone(uint64_t size) {
     return;
   }
 
-  session_.updateCheckState = app::UpdateCheckState::UpdateOffered;
+  session_.RecordUpdateCheck(app::UpdateCheckState::UpdateOffered);
   views_.window.SetMainEnabled(false);
   partialMode_ = false;
   partial_ = lastPartial_ = piecesMerged_ = 0;

@@ -47,25 +47,25 @@ void AlertList::Clear() {
   foldedPaths_.clear();
 }
 
-void ScanSession::Reset() {
-  Alerts.Clear();
-  Skipped.Clear();
-  NotExamined.clear();
-  AlertCounter = 0;
-  Abort.Clear();
-  Found = false;
-  ReportHeaderWritten = false;
+void ScanSession::StartRun() {
+  alerts_.Clear();
+  skipped_.Clear();
+  notExamined_.clear();
+  counter_ = FlaggedCount();
+  abort_.Clear();
+  found_ = false;
+  reportHeaderWritten_ = false;
 }
 
-bool ScanSession::CouldNotExamine(const std::string& path, const std::string& reason) {
-  for (const Unexamined& noted : NotExamined)
+bool ScanSession::RecordNotExamined(const std::string& path, const std::string& reason) {
+  for (const Unexamined& noted : notExamined_)
     if (platform::EqualsNoCase(noted.path, path)) return false;
-  NotExamined.push_back({path, reason});
+  notExamined_.push_back({path, reason});
   return true;
 }
 
-void ScanSession::CountUp() {
-  if (AlertCounter < std::numeric_limits<int32_t>::max()) ++AlertCounter;
+void FlaggedCount::CountUp() {
+  if (value_ < std::numeric_limits<int32_t>::max()) ++value_;
 }
 
 }  // namespace morvanta::scan

@@ -7,6 +7,7 @@
 #include <string>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "common/views.h"
@@ -54,32 +55,83 @@ struct Unexamined {
   std::string reason;
 };
 
-struct ScanSession {
-  AlertList Alerts;
-  int32_t AlertCounter = 0;  // flagged files, shown at the end of the scans
-  // The run's one abort flag: "Abort", a second click on a starting button, Ctrl+C.
-  common::AbortFlag Abort;
-  bool Found = false;
-  bool ReportInProgress = false;
-  bool ReportHeaderWritten = false;
-  std::string TimeStamp;
-  // What the ignore lists cover, as each run takes them up at its start; nothing covered is
-  // flagged, walked or removed. Kept over a reset: the lists are not the scan's.
-  IgnoredPaths Ignored;
-  // What the scans passed over because the lists cover it; emptied by a reset.
-  SkippedPaths Skipped;
-  // What the scans could not look at (a folder not listed, or not to its end, a file not
-  // read), each path once, in the order met; emptied by a reset. A scan that passes over
-  // something must not pass for a clean one.
-  std::vector<Unexamined> NotExamined;
-
-  // The start of a quick scan: no alerts, counter 0, flags cleared (except the report
-  // flag, which belongs to the report builder).
-  void Reset();
-  // A counter step that stops at the end of the 32-bit range instead of overflowing.
+// A count of flagged files that stops at the end of the 32-bit range instead of overflowing.
+class FlaggedCount {
+ public:
+  explicit FlaggedCount(int32_t value = 0) : value_(value) {}
   void CountUp();
-  // Notes a place not looked at; false when it was noted already.
-  bool CouldNotExamine(const std::string& path, const std::string& reason);
+  int32_t Value() const { return value_; }
+
+ private:
+  int32_t value_;
+};
+
+// What the scans of a run found, passed over and could not look at. The runs change it only
+// through these operations; the front ends read it.
+class ScanSession {
+ public:
+  // The start of a quick scan: no alerts, nothing skipped or unexamined, counter 0, flags
+  // cleared (except the report flag, which belongs to the report builder). The time stamp
+  // and the ignored paths stay until the run sets its own.
+  void StartRun();
+  // What the ignore lists cover, as a run takes them up at its start; nothing covered is
+  // flagged, walked or removed. Kept over StartRun: the lists are not the scan's.
+  void UseIgnored(IgnoredPaths ignored) { ignored_ = std::move(ignored); }
+  // The time the log lines of the run's current step begin with.
+  void Stamp(std::string timeStamp) { timeStamp_ = std::move(timeStamp); }
+
+  // Lists a detection; false (and nothing listed) when its path is listed already.
+  bool AddAlert(const std::string& path, const std::string& threatName,
+                const std::string& digest, int32_t lineIndex, bool isWalkFile, bool isWalkDir,
+                bool isFullScanFile, bool isScanDir) {
+    return alerts_.AddAlert(path, threatName, digest, lineIndex, isWalkFile, isWalkDir,
+                            isFullScanFile, isScanDir);
+  }
+  // One more flagged file for the count shown at the end of the scans.
+  void CountUp() { counter_.CountUp(); }
+  // The run found something, whether or not it was listed.
+  void MarkFound() { found_ = true; }
+  // Notes a place passed over because the ignore lists cover it.
+  void Skip(const std::string& path) { skipped_.Add(path); }
+  // Notes a place not looked at, with the system's words for why; false when it was noted
+  // already (compared without regard to letter case).
+  bool RecordNotExamined(const std::string& path, const std::string& reason);
+
+  // A full report is being written: the quick scan it runs stays quiet.
+  void BeginReport() { reportInProgress_ = true; }
+  void EndReport() { reportInProgress_ = false; }
+  // The report's virus header goes before the first finding of a run.
+  void MarkReportHeaderWritten() { reportHeaderWritten_ = true; }
+
+  const AlertList& Alerts() const { return alerts_; }
+  int32_t AlertCounter() const { return counter_.Value(); }
+  bool Found() const { return found_; }
+  bool ReportInProgress() const { return reportInProgress_; }
+  bool ReportHeaderWritten() const { return reportHeaderWritten_; }
+  const std::string& TimeStamp() const { return timeStamp_; }
+  const IgnoredPaths& Ignored() const { return ignored_; }
+  const SkippedPaths& Skipped() const { return skipped_; }
+  // What the scans could not look at (a folder not listed, or not to its end, a file not
+  // read), each path once, in the order met. A scan that passes over something must not
+  // pass for a clean one.
+  const std::vector<Unexamined>& NotExamined() const { return notExamined_; }
+
+  // The run's one abort flag: "Abort", a second click on a starting button, Ctrl+C. Set from
+  // one thread and read from another, so it is handed out as the flag itself.
+  common::AbortFlag& Abort() { return abort_; }
+  const common::AbortFlag& Abort() const { return abort_; }
+
+ private:
+  AlertList alerts_;
+  FlaggedCount counter_;
+  common::AbortFlag abort_;
+  bool found_ = false;
+  bool reportInProgress_ = false;
+  bool reportHeaderWritten_ = false;
+  std::string timeStamp_;
+  IgnoredPaths ignored_;
+  SkippedPaths skipped_;
+  std::vector<Unexamined> notExamined_;
 };
 
 }  // namespace morvanta::scan

@@ -42,12 +42,12 @@ void FlagFile(platform::Platform& platform, ScanSession& session, common::LogLin
               const common::MessageCatalog& catalog, const WalkLevel& level,
               const std::string& name, const std::string& threatName) {
   const std::string path = level.folder + name;
-  if (session.Ignored.Covers(path)) {
-    session.Skipped.Add(path);
+  if (session.Ignored().Covers(path)) {
+    session.Skip(path);
     return;
   }
   // A file an entry found before is that entry's alert already: counted and logged once.
-  if (session.Alerts.IsAlertPath(path)) return;
+  if (session.Alerts().IsAlertPath(path)) return;
   FileDigestResult digest;
   try {
     digest = FileDigest(platform.files, path);
@@ -58,7 +58,7 @@ void FlagFile(platform::Platform& platform, ScanSession& session, common::LogLin
     NoteNotExamined(session, log, catalog, level.time, path, digest.reason, false);
     return;
   }
-  session.Alerts.AddAlert(path, threatName, *digest.md5, -1, true, false, false, false);
+  session.AddAlert(path, threatName, *digest.md5, -1, true, false, false, false);
   session.CountUp();
   log.AddLine(level.time + catalog.Text(Msg::InfectedFileLine) + threatName + ") " + path);
 }
@@ -77,7 +77,7 @@ std::vector<std::string> SnapshotProcesses::ImagePaths() {
 void NoteNotExamined(ScanSession& session, common::LogLines& log,
                      const common::MessageCatalog& catalog, const std::string& time,
                      const std::string& path, const std::string& reason, bool folder) {
-  if (!session.CouldNotExamine(path, reason)) return;
+  if (!session.RecordNotExamined(path, reason)) return;
   const std::string what = folder ? ": Cannot list folder (" : catalog.Text(Msg::CannotOpenFileLine);
   log.AddLine(time + what + reason + ") " + path);
 }
@@ -95,8 +95,8 @@ bool FlagFolderContents(platform::Platform& platform, ScanSession& session, comm
   // what lies behind it was never inside the flagged folder.
   if (auto a = platform.files.GetAttributes(folder); a && (*a & platform::attr::ReparsePoint))
     return false;
-  if (session.Ignored.Covers(folder)) {
-    session.Skipped.Add(folder);
+  if (session.Ignored().Covers(folder)) {
+    session.Skip(folder);
     return false;
   }
   auto top = OpenLevel(platform, session, log, catalog, folder);
@@ -119,11 +119,11 @@ bool FlagFolderContents(platform::Platform& platform, ScanSession& session, comm
     if (!recurse || entry.name.empty() || entry.name[0] == '.') continue;
     const std::string sub = level.folder + entry.name;
     // An ignored folder is left as it is, with everything in it.
-    if (session.Ignored.Covers(sub)) {
-      session.Skipped.Add(sub);
+    if (session.Ignored().Covers(sub)) {
+      session.Skip(sub);
       continue;
     }
-    session.Alerts.AddAlert(sub, threatName, "", -1, false, true, false, false);
+    session.AddAlert(sub, threatName, "", -1, false, true, false, false);
     // A link is flagged itself, never entered (nor removed: the fix acts on no link).
     if (entry.attributes & platform::attr::ReparsePoint) continue;
     if (auto child = OpenLevel(platform, session, log, catalog, sub))

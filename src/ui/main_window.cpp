@@ -121,7 +121,7 @@ void TForm1::Timer3Timer() {
   // The check's result arrives later: this tick reads the state of the most recent
   // completed check.
   update_.Start();
-  if (session_.updateCheckState == app::UpdateCheckState::UpdateOffered && chooser_ &&
+  if (session_.LastUpdateCheck() == app::UpdateCheckState::UpdateOffered && chooser_ &&
       chooser_->c1.IsChecked())
     chooser_->EnableTimer();
 }

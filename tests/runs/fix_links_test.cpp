@@ -127,8 +127,8 @@ TEST_P(FixThroughLinksOnMachine, WhatALinkLeadsToStaysAndTheFixSaysWhy) {
     std::vector<std::string> entries;
     for (const auto& e : s.entries) entries.push_back(At(M(), e));
     page.QuickScan(entries);
-    ASSERT_TRUE(page.Session().Scan().Alerts.IsAlertPath(At(M(), s.left)) ||
-                page.Session().Scan().Alerts.IndexOf(At(M(), s.left)));
+    ASSERT_TRUE(page.Session().Scan().Alerts().IsAlertPath(At(M(), s.left)) ||
+                page.Session().Scan().Alerts().IndexOf(At(M(), s.left)));
     if (s.swap) {
       ASSERT_TRUE(s.swap(M()));
     }
@@ -163,7 +163,7 @@ TEST_P(FixThroughLinksOnMachine, AFolderLinkInAFlaggedFolderIsLeftWithWhatItLead
   ASSERT_TRUE(M().MakeFolderLink(M().ScratchPath("flagged\\toempty"), M().ScratchPath("empty")));
   Page page(M());
   page.QuickScan({"[Worm.Dir]:" + M().ScratchPath("flagged") + "\\\\"});
-  ASSERT_TRUE(page.Session().Scan().Alerts.IsAlertPath(M().ScratchPath("flagged\\sub\\x.dat")));
+  ASSERT_TRUE(page.Session().Scan().Alerts().IsAlertPath(M().ScratchPath("flagged\\sub\\x.dat")));
   // After the scan the subfolder is swapped for a link to another folder.
   ASSERT_TRUE(SwapForLink(M(), "flagged\\sub", "elsewhere"));
   const FixResult result = page.Fix();

@@ -160,9 +160,9 @@ TEST_P(FixOnMachine, NamesOfEveryScriptAndLongPathsAreWalkedWithTheirDigestsAndR
   Page page(M());
   page.QuickScan({"/0/[Worm.Named]:" + folder + "\\ärger.exe", "[Worm.Dir]:" + folder + "\\\\"});
   for (const auto& [path, content] : planted) {
-    const auto index = page.Session().Scan().Alerts.IndexOf(path);
+    const auto index = page.Session().Scan().Alerts().IndexOf(path);
     ASSERT_TRUE(index) << path << " was not flagged";
-    EXPECT_EQ(page.Session().Scan().Alerts[*index].Md5,
+    EXPECT_EQ(page.Session().Scan().Alerts()[*index].Md5,
               scan::DigestBytes(reinterpret_cast<const uint8_t*>(content.data()), content.size()))
         << path;
   }
@@ -181,11 +181,11 @@ TEST_P(FixOnMachine, AFileAlreadyGoneIsCleanedAndALockedOneStaysWithItsValuesGon
   ASSERT_TRUE(p.registry.CreateKey(RegRoot::CurrentUser, kRun)
                   ->WriteValue(value, RegValue::FromString("\"" + M().ScratchPath("mvlockq7.exe") + "\" /s")));
   Page page(M());
-  page.Session().logUploadWanted = true;
+  page.Session().AskForLogUpload(true);
   page.QuickScan({"/0/[Worm.Gone]:" + M().ScratchPath("gone.exe"),
                   "[Worm.Locked]:" + M().ScratchPath("mvlock<>.exe")});
-  ASSERT_EQ(page.Session().Scan().Alerts.Size(), 2u);
-  ASSERT_EQ(page.Session().Scan().Alerts[1].ThreatName, "Lock:Sys32.mvlockq7");
+  ASSERT_EQ(page.Session().Scan().Alerts().Size(), 2u);
+  ASSERT_EQ(page.Session().Scan().Alerts()[1].ThreatName, "Lock:Sys32.mvlockq7");
   ASSERT_TRUE(p.files.DeleteFile(M().ScratchPath("gone.exe")));
   page.prompts.SetDefaultAnswer(false);  // no log upload
   const FixResult result = page.Fix();
@@ -240,7 +240,7 @@ TEST_P(FixOnMachine, AStartupValueThatCannotBeDeletedIsToldAndCounted) {
   ASSERT_TRUE(p.files.WriteAll(M().ScratchPath("RegBase.rgk"),
                                "2\r\n1\r\n" + readOnly + "\r\nRun\r\n1\r\n" + writable + "\r\nRun\r\n"));
   page.QuickScan({"/0/[Worm.Value]:" + worm});
-  ASSERT_EQ(page.Session().Scan().Alerts.Size(), 1u);
+  ASSERT_EQ(page.Session().Scan().Alerts().Size(), 1u);
   const FixResult result = page.Fix();
 
   EXPECT_FALSE(p.files.Exists(worm));
@@ -416,11 +416,11 @@ TEST_P(FullScanOnMachine, CopiesBySizeAndDigestBecomeAlertsWithTickedLines) {
   EXPECT_FALSE(result.aborted);
   EXPECT_EQ(result.copies, 2u);
   EXPECT_TRUE(result.nameOnlyCopies.empty());
-  EXPECT_EQ(page.Session().Scan().AlertCounter, 3);
+  EXPECT_EQ(page.Session().Scan().AlertCounter(), 3);
   ASSERT_EQ(page.results.RowCount(), 3);  // the header went on the way out, the copies came
   EXPECT_EQ(page.results.Caption(0), "Infected with Worm.Copy");
   std::vector<std::string> copies;
-  const scan::AlertList& alerts = page.Session().Scan().Alerts;
+  const scan::AlertList& alerts = page.Session().Scan().Alerts();
   for (size_t i = 0; i < alerts.Size(); ++i) {
     if (!alerts[i].IsFullScanFile) continue;
     copies.push_back(platform::AsciiLower(alerts[i].Path));
@@ -446,7 +446,7 @@ TEST_P(FullScanOnMachine, CopiesBySizeAndDigestBecomeAlertsWithTickedLines) {
 
   // Again: the copies are alerts already, so nothing is added or counted.
   EXPECT_EQ(page.FullScan(M().Scratch() + "\\;").copies, 0u);
-  EXPECT_EQ(page.Session().Scan().AlertCounter, 3);
+  EXPECT_EQ(page.Session().Scan().AlertCounter(), 3);
   EXPECT_EQ(page.results.RowCount(), 3);
   // No drives: nothing walked, the quick scan's count reported.
   EXPECT_EQ(page.FullScan("").files, 0u);
@@ -480,16 +480,16 @@ TEST_P(FullScanOnMachine, ACopyOfAFileFoundByNameOnlyIsListedUntickedAndKept) {
   ASSERT_TRUE(p.files.CopyFile(own, planted, true));
   Page page(M());
   page.QuickScan({"[Trojan.Listed]:%%wt%%\\mvlisted-" + M().Tag() + ".dll"}, /*fullScanAfter=*/true);
-  ASSERT_TRUE(page.Session().Scan().Alerts.IsAlertPath(planted));
+  ASSERT_TRUE(page.Session().Scan().Alerts().IsAlertPath(planted));
   const FullScanResult result = page.FullScan(system + "\\;");
   EXPECT_EQ(result.copies, 1u);
-  const auto copy = page.Session().Scan().Alerts.IndexOf(own);
+  const auto copy = page.Session().Scan().Alerts().IndexOf(own);
   ASSERT_TRUE(copy);
   EXPECT_EQ(result.nameOnlyCopies, std::vector<size_t>{*copy});
   ASSERT_EQ(page.results.RowCount(), 2);
   EXPECT_TRUE(page.results.IsChecked(0));
   EXPECT_FALSE(page.results.IsChecked(1));
-  const std::string path = page.Session().Scan().Alerts[*copy].Path;
+  const std::string path = page.Session().Scan().Alerts()[*copy].Path;
   EXPECT_EQ(page.results.Caption(1), "Infected with Trojan.Listed - " + path + " (copy of " + planted + ")");
   EXPECT_EQ(page.results.Hint(1), "Not ticked: copy of a file found by name only");
   EXPECT_EQ(page.results.Hint(0), "");
@@ -522,7 +522,7 @@ TEST_P(FullScanOnMachine, WhatTheWalkCannotReadOrListIsNotedAndCounted) {
   page.QuickScan({"/0/[Worm.A]:" + M().ScratchPath("bad\\worm.exe")}, /*fullScanAfter=*/true);
   const FullScanResult result = page.FullScan(M().ScratchPath("drive") + ";");
   EXPECT_EQ(result.copies, shut ? 0u : 1u);
-  const auto& noted = page.Session().Scan().NotExamined;
+  const auto& noted = page.Session().Scan().NotExamined();
   ASSERT_EQ(noted.size(), shut ? 2u : 1u);
   EXPECT_EQ(noted[0].path, M().ScratchPath("drive\\held.bin"));
   EXPECT_TRUE(page.Logged(": Cannot open file (" + noted[0].reason + ") " + M().ScratchPath("drive\\held.bin")));
@@ -559,8 +559,8 @@ TEST_P(FullScanOnMachine, AFlaggedFileGoneSinceTheStartMatchesNothingAndAMissing
   const FullScanResult result = page.FullScan("Q:\\no such folder\\;" + M().Scratch() + "\\;");
   ASSERT_TRUE(removed);
   EXPECT_EQ(result.copies, 1u);  // the other worm's copy only
-  EXPECT_FALSE(page.Session().Scan().Alerts.IsAlertPath(M().ScratchPath("later\\copy.bin")));
-  EXPECT_TRUE(page.Session().Scan().Alerts.IsAlertPath(M().ScratchPath("later\\other-copy.bin")));
+  EXPECT_FALSE(page.Session().Scan().Alerts().IsAlertPath(M().ScratchPath("later\\copy.bin")));
+  EXPECT_TRUE(page.Session().Scan().Alerts().IsAlertPath(M().ScratchPath("later\\other-copy.bin")));
 }
 
 TEST_P(FullScanOnMachine, TheWindowIsServedDuringTheWalkSoAbortEndsIt) {

@@ -127,7 +127,7 @@ class FullReportTest : public ::testing::Test {
 
 TEST_F(FullReportTest, EverySectionInOrderWithAllSwitchesOn) {
   ASSERT_EQ(Write({}), ReportOutcome::Written);
-  EXPECT_FALSE(session.Scan().ReportInProgress);
+  EXPECT_FALSE(session.Scan().ReportInProgress());
 
   const std::string agent = kAgent, worm = kWorm, run = kRun;
   std::vector<std::string> expected = Header();
@@ -192,7 +192,7 @@ TEST_F(FullReportTest, AllSwitchesOffGiveTheMinimalFile) {
                         "Name: mvfilt", "Path: File not found (No file)", "Finished..."})
     expected.push_back(l);
   EXPECT_EQ(ReportLines(), expected);
-  EXPECT_TRUE(session.Scan().Alerts.Empty());  // no quick scan ran
+  EXPECT_TRUE(session.Scan().Alerts().Empty());  // no quick scan ran
 }
 
 TEST_F(FullReportTest, PlaceholderAndPartRowsOfTheTailLists) {
@@ -300,7 +300,7 @@ TEST_F(FullReportTest, BuildAsksWritesOpensAndReturnsToIdle) {
   EXPECT_EQ(fake.shell.Opened(), std::vector<std::string>{ReportPath()});
   EXPECT_FALSE(controls.building);
   EXPECT_TRUE(controls.mainEnabled);
-  EXPECT_FALSE(session.Scan().ReportInProgress);
+  EXPECT_FALSE(session.Scan().ReportInProgress());
   EXPECT_EQ(prompts.shown.size(), 2u);  // the question only
 
   // The switches count: a build without processes has no process section.
@@ -328,7 +328,7 @@ TEST_F(FullReportTest, SecondClickDuringTheBuildAbortsIt) {
   EXPECT_TRUE(fake.shell.Opened().empty());
   EXPECT_FALSE(controls.building);
   EXPECT_TRUE(controls.mainEnabled);
-  EXPECT_FALSE(session.Scan().ReportInProgress);
+  EXPECT_FALSE(session.Scan().ReportInProgress());
   EXPECT_FALSE(builder.Building());
 }
 
@@ -343,7 +343,7 @@ TEST_F(FullReportTest, FileThatCannotBeWrittenEndsWithTheErrorBox) {
   EXPECT_EQ(controls.disabled, 1);
   EXPECT_TRUE(controls.mainEnabled);
   EXPECT_FALSE(controls.building);
-  EXPECT_FALSE(elsewhere.Scan().ReportInProgress);
+  EXPECT_FALSE(elsewhere.Scan().ReportInProgress());
   EXPECT_TRUE(fake.shell.Opened().empty());
 }
 
@@ -364,7 +364,7 @@ TEST_F(FullReportTest, WrittenButNotOpenedSaysSoWithTheReason) {
   EXPECT_EQ(controls.disabled, 1);
   EXPECT_TRUE(controls.mainEnabled);
   EXPECT_FALSE(controls.building);
-  EXPECT_FALSE(session.Scan().ReportInProgress);
+  EXPECT_FALSE(session.Scan().ReportInProgress());
 }
 
 // A real report on every machine: under Wine the real registry's Run key with a value of the

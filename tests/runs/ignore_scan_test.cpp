@@ -49,7 +49,7 @@ std::vector<std::string> Lower(std::vector<std::string> paths) {
 
 std::vector<std::string> AlertPaths(app::Session& session) {
   std::vector<std::string> paths;
-  for (const auto& a : session.Scan().Alerts) paths.push_back(a.Path);
+  for (const auto& a : session.Scan().Alerts()) paths.push_back(a.Path);
   return Lower(paths);
 }
 
@@ -62,10 +62,10 @@ TEST_P(IgnoredByScans, TheQuickScanPassesOverAnIgnoredFileAndFindsTheOneBesideIt
                   "[Worm.Dir]:" + planted.Path("kept\\deep") + "\\\\"});
   EXPECT_EQ(AlertPaths(page.Session()), Lower({planted.Path("keptsmith\\worm.exe")}));
   EXPECT_EQ(page.results.Captions(), std::vector<std::string>{"Infected with Worm.Smith"});
-  EXPECT_EQ(page.Session().Scan().AlertCounter, 1);
+  EXPECT_EQ(page.Session().Scan().AlertCounter(), 1);
   EXPECT_FALSE(page.Logged(planted.Path("kept\\worm.exe")));
   EXPECT_EQ(page.Session().ScanLog().Lines().size(), 1u);
-  EXPECT_EQ(Lower(page.Session().Scan().Skipped.Paths()),
+  EXPECT_EQ(Lower(page.Session().Scan().Skipped().Paths()),
             Lower({planted.Path("kept\\worm.exe"), planted.Path("kept\\deep")}));
 }
 
@@ -76,7 +76,7 @@ TEST_P(IgnoredByScans, AFlaggedFolderIsWalkedAroundAnIgnoredFolderInsideIt) {
   page.QuickScan({"[Worm.Dir]:" + planted.Path("kept") + "\\\\"});
   EXPECT_EQ(AlertPaths(page.Session()),
             Lower({planted.Path("kept"), planted.Path("kept\\worm.exe")}));
-  EXPECT_EQ(Lower(page.Session().Scan().Skipped.Paths()), Lower({planted.Path("kept\\deep")}));
+  EXPECT_EQ(Lower(page.Session().Scan().Skipped().Paths()), Lower({planted.Path("kept\\deep")}));
   // The fix removes what was flagged; the ignored folder keeps its file, so the flagged
   // folder holding it stays too.
   page.prompts.SetDefaultAnswer(false);
@@ -96,7 +96,7 @@ TEST_P(IgnoredByScans, TheFullDriveScanFindsNoCopyInAnIgnoredFolder) {
   EXPECT_EQ(result.copies, 1u);
   EXPECT_EQ(AlertPaths(page.Session()),
             Lower({planted.Path("found\\worm.exe"), planted.Path("keptsmith\\worm.exe")}));
-  EXPECT_EQ(Lower(page.Session().Scan().Skipped.Paths()), Lower({planted.Path("kept")}));
+  EXPECT_EQ(Lower(page.Session().Scan().Skipped().Paths()), Lower({planted.Path("kept")}));
   // A root the list covers is not walked at all.
   page.Session().Ignore().files.push_back(remedy::TFileIgnoreList::Folder(M().Scratch() + "\\"));
   EXPECT_EQ(page.FullScan(M().Scratch() + "\\;").files, 0u);
@@ -108,7 +108,7 @@ TEST_P(IgnoredByScans, TheFixLeavesWhatWasIgnoredSinceTheScan) {
   page.QuickScan({"/0/[Worm.Kept]:" + planted.Path("kept\\worm.exe"),
                   "/0/[Worm.Found]:" + planted.Path("found\\worm.exe"),
                   "[Worm.Dir]:" + planted.Path("kept\\deep") + "\\\\"});
-  ASSERT_EQ(page.Session().Scan().Alerts.Size(), 4u);  // two files, the folder, its file
+  ASSERT_EQ(page.Session().Scan().Alerts().Size(), 4u);  // two files, the folder, its file
   planted.Ignore(page.Session());
   page.prompts.SetDefaultAnswer(false);
   const FixResult result = page.Fix();

@@ -44,7 +44,7 @@ class LogUploadOnServer : public ::testing::Test {
     ASSERT_FALSE(Port("ftp").empty()) << "the ftp fixture left no port";
     m_ = testing::Machine::Create(testing::MachineKind::Win32);
     session_ = std::make_unique<app::Session>(m_->Get(), m_->Scratch() + "\\");
-    session_->logUploadWanted = true;
+    session_->AskForLogUpload(true);
     session_->RunningObjects().Add("Proc c:\\windows\\explorer.exe[0a1b][100]");
     session_->ScanLog().Add("!Infected bad.exe=;c:\\temp\\;worm.bad;0f;14;Ok;");
   }
@@ -74,7 +74,7 @@ TEST_F(LogUploadOnServer, StoresExactlySendLogUnderTheLogonNameAndANumber) {
   ASSERT_TRUE(r.sent) << ::testing::PrintToString(prompts_.Texts());
   EXPECT_EQ(Shown(), std::vector<Msg>{Msg::LogSentMessage});
   EXPECT_EQ(status_.text, "Log sent...");
-  EXPECT_FALSE(session_->logUploadWanted);
+  EXPECT_FALSE(session_->LogUploadWanted());
 
   // The name: the logon name, 0 to 9999, ".txt".
   const std::string user = m_->Get().system.UserName();
@@ -120,7 +120,7 @@ TEST_F(LogUploadOnServer, EachRefusalShowsBothMessages) {
     EXPECT_FALSE(r.sent);
     EXPECT_EQ(Shown(), (std::vector<Msg>{Msg::CannotSendLog, Msg::CannotSendLogFile}));
     EXPECT_EQ(status_.text, "Log error...");
-    EXPECT_TRUE(session_->logUploadWanted);
+    EXPECT_TRUE(session_->LogUploadWanted());
   }
   EXPECT_GT(pump_.calls, 0u);  // the window was served while the servers kept it waiting
 }

@@ -35,7 +35,7 @@ class Upload {
     fake.sockets.AddHost(kHost, kServerIp);
     fake.sockets.Serve({kServerIp, 21}, server);
     fake.system.SetUserName("Tech");
-    session.logUploadWanted = true;
+    session.AskForLogUpload(true);
     session.RunningObjects().Add("Proc c:\\windows\\explorer.exe[0a][100]");
     session.ScanLog().Add("!Infected bad.exe=;c:\\temp\\;worm.bad;0f;14;");
   }
@@ -82,7 +82,7 @@ TEST(LogUploadOnFakeNetwork, ASuccessfulUploadStoresSendLogAndStopsTheOffers) {
   EXPECT_EQ(u.prompts.shown[0].kind, common::PromptKind::UrgentInformation);
   EXPECT_EQ(u.status.history, (std::vector<std::string>{"Sending log...", "Sending log...",
                                                         "Log sent..."}));
-  EXPECT_FALSE(u.session.logUploadWanted);
+  EXPECT_FALSE(u.session.LogUploadWanted());
   // The merged lines stay with the running objects.
   EXPECT_EQ(u.session.RunningObjects().Lines().size(), 2u);
 
@@ -127,7 +127,7 @@ TEST(LogUploadOnFakeNetwork, EveryFailureShowsBothMessagesAndLeavesTheOfferStand
     EXPECT_EQ(u.Shown(), (std::vector<Msg>{Msg::CannotSendLog, Msg::CannotSendLogFile}));
     for (const auto& p : u.prompts.shown) EXPECT_EQ(p.kind, common::PromptKind::UrgentError);
     EXPECT_EQ(u.status.text, "Log error...");
-    EXPECT_TRUE(u.session.logUploadWanted);
+    EXPECT_TRUE(u.session.LogUploadWanted());
     EXPECT_EQ(u.Sent("QUIT"), c.quitSent);
     EXPECT_NE(u.SendLog(), "<none>");  // written before the connection, kept afterwards
   }
@@ -163,7 +163,7 @@ TEST(LogUploadOnFakeNetwork, NothingToSendOrNoFileToWrite) {
   }
   {
     Upload u;  // the last update check did not ask for logs
-    u.session.logUploadWanted = false;
+    u.session.AskForLogUpload(false);
     EXPECT_FALSE(u.Run().attempted);
     EXPECT_TRUE(u.Shown().empty());
     EXPECT_EQ(u.SendLog(), "<none>");

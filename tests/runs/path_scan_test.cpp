@@ -108,7 +108,7 @@ Seen ScanTree() {
   const PathScanResult result = ScanPaths(session, {results, log, pump, nullptr}, {"D:\\Tree", "D:\\Nowhere"});
   Seen seen;
   for (const PathFinding& finding : result.findings) seen.findings.push_back(finding.path + " " + finding.threatName);
-  for (const scan::Unexamined& place : session.Scan().NotExamined)
+  for (const scan::Unexamined& place : session.Scan().NotExamined())
     seen.notExamined.push_back(place.path + ": " + place.reason);
   seen.files = result.filesExamined;
   EXPECT_EQ(results.RowCount(), static_cast<int>(result.findings.size()));

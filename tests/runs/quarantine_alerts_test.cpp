@@ -33,7 +33,7 @@ TEST_P(QuarantineOnMachine, StoresWhatTheFixWouldRemoveAndLeavesItInPlace) {
   EXPECT_EQ(result.added, 2u);  // a.exe and the flagged folder's file; never the folder
   remedy::QuarantineStore& store = page.Session().Quarantine();
   ASSERT_EQ(store.Index().size(), 2u);
-  const scan::Alert& a = page.Session().Scan().Alerts[0];
+  const scan::Alert& a = page.Session().Scan().Alerts()[0];
   EXPECT_EQ(store.Index()[0].SourcePath, M().ScratchPath("a.exe"));
   EXPECT_EQ(store.Index()[0].TaskName, "Worm.A");
   EXPECT_EQ(store.Index()[0].FileMd5, a.Md5);
@@ -48,7 +48,7 @@ TEST_P(QuarantineOnMachine, StoresWhatTheFixWouldRemoveAndLeavesItInPlace) {
       t + ": Adding alerts to Quarantine, please wait...",
       t + ": Add in Quarantine Worm.A",
       t + ": File added " + M().ScratchPath("a.exe"),
-      t + ": Add in Quarantine " + page.Session().Scan().Alerts[3].ThreatName,
+      t + ": Add in Quarantine " + page.Session().Scan().Alerts()[3].ThreatName,
       t + ": File added " + M().ScratchPath("dir\\inner.dll"),
       t + " Current process finished!",
       t + " To Fix tasks click on Fix button!",
@@ -117,8 +117,8 @@ TEST_P(QuarantineOnMachine, ALockedAlertIsNeverStoredButItsProgramEnds) {
   page.QuickScan({"[Worm.Locked]:" + M().ScratchPath("mvlock<>.exe")});
   if (auto key = p.registry.OpenKey(RegRoot::CurrentUser, kRun, platform::RegAccess::All))
     key->DeleteValue(value);
-  ASSERT_EQ(page.Session().Scan().Alerts.Size(), 1u);
-  ASSERT_EQ(page.Session().Scan().Alerts[0].ThreatName, "Lock:Sys32.mvlockq7");
+  ASSERT_EQ(page.Session().Scan().Alerts().Size(), 1u);
+  ASSERT_EQ(page.Session().Scan().Alerts()[0].ThreatName, "Lock:Sys32.mvlockq7");
   // Started after the scan, as its watchdog would.
   const auto pid = p.processes.Start("\"" + locked + "\" 30");
   ASSERT_TRUE(pid);

@@ -53,7 +53,7 @@ class Scanner {
 
   app::Session& Session() { return session_; }
   std::vector<std::string> Captions() const { return results.Captions(); }
-  const scan::AlertList& Alerts() { return session_.Scan().Alerts; }
+  const scan::AlertList& Alerts() { return session_.Scan().Alerts(); }
   std::vector<std::string> LogLines() const { return log.lines; }
 
   common::MemoryCheckList results, startup;
@@ -136,7 +136,7 @@ std::string OwnName(testing::Machine& m, const std::string& stem) {
 
 TEST_P(QuickScanOnMachine, AnEmptyDatabaseEndsClean) {
   Scanner s(M());
-  s.Session().logUploadWanted = true;
+  s.Session().AskForLogUpload(true);
   s.prompts.Answer({true});
   const QuickScanResult result = s.Scan({});
   EXPECT_FALSE(result.found);
@@ -189,7 +189,7 @@ TEST_P(QuickScanOnMachine, OneFileNamedTwiceIsOneAlertAndBothEntriesEndItsProces
   ASSERT_EQ(s.Alerts().Size(), 1u);
   EXPECT_EQ(s.Alerts()[0].ThreatName, "Worm.Dup");
   EXPECT_EQ(s.Captions(), std::vector<std::string>{"Infected with Worm.Dup"});
-  EXPECT_EQ(s.Session().Scan().AlertCounter, 1);
+  EXPECT_EQ(s.Session().Scan().AlertCounter(), 1);
   EXPECT_GE(restarts, 2) << "each of the two entries ended the program";
 }
 
@@ -202,7 +202,7 @@ TEST_P(QuickScanOnMachine, AFolderEntryFlagsTheFolderAndEverythingInIt) {
   Scanner s(M());
   s.Scan({"[Trojan.Dir]:" + M().ScratchPath("badapp") + "\\\\"});
   EXPECT_EQ(s.Captions(), std::vector<std::string>{"Infected with Trojan.Dir"});
-  EXPECT_EQ(s.Session().Scan().AlertCounter, 4);  // the folder and its three files
+  EXPECT_EQ(s.Session().Scan().AlertCounter(), 4);  // the folder and its three files
   ASSERT_EQ(s.Alerts().Size(), 5u);               // and the subfolder, without a line
   EXPECT_TRUE(s.Alerts()[0].IsScanDir);
   EXPECT_EQ(s.Alerts()[0].LineIndex, 0);
@@ -224,7 +224,7 @@ TEST_P(QuickScanOnMachine, AFileAnEntryFoundCountsOnceWhenItsFolderIsFlaggedToo)
   s.Scan({"/0/[Trojan.Main]:" + M().ScratchPath("badapp\\main.exe"),
           "[Trojan.Dir]:" + M().ScratchPath("badapp") + "\\\\"});
   EXPECT_EQ(s.Alerts().Size(), 3u);
-  EXPECT_EQ(s.Session().Scan().AlertCounter, 3);  // main.exe, the folder, other.dll
+  EXPECT_EQ(s.Session().Scan().AlertCounter(), 3);  // main.exe, the folder, other.dll
   const auto mentions = std::count_if(s.log.lines.begin(), s.log.lines.end(), [&](const std::string& l) {
     return platform::EndsWith(l, ") " + M().ScratchPath("badapp\\main.exe"));
   });
@@ -432,7 +432,7 @@ TEST_P(QuickScanOnMachine, ADigestEntryNeverMatchesAFileThatCannotBeRead) {
   s.options.endProcesses = false;
   s.Scan({"/" + std::string(scan::kEmptyDigest) + "/[Worm.Empty]::"});
   EXPECT_TRUE(s.Alerts().Empty());
-  const auto& noted = s.Session().Scan().NotExamined;
+  const auto& noted = s.Session().Scan().NotExamined();
   ASSERT_EQ(noted.size(), 1u);
   EXPECT_TRUE(platform::EqualsNoCase(noted[0].path, worm.Path())) << noted[0].path;
   EXPECT_EQ(s.Captions(), std::vector<std::string>{kNotAllExamined});
@@ -494,7 +494,7 @@ TEST_P(QuickScanOnMachine, AMissingOrDamagedListOfStartupKeysIsTold) {
     }
     const QuickScanResult result = s.Scan({});
     EXPECT_FALSE(result.found);
-    const auto& noted = s.Session().Scan().NotExamined;
+    const auto& noted = s.Session().Scan().NotExamined();
     ASSERT_EQ(noted.size(), 1u);
     EXPECT_EQ(noted[0].path, regBase);
     EXPECT_NE(platform::AsciiLower(noted[0].reason).find(c.reason), std::string::npos) << noted[0].reason;
@@ -528,7 +528,7 @@ TEST_P(QuickScanOnMachine, ALockedFileInAFlaggedFolderIsNotedNotGivenTheEmptyDig
   EXPECT_EQ(s.Captions(), std::vector<std::string>{"Infected with Trojan.Dir"});
   EXPECT_FALSE(s.Alerts().IsAlertPath(M().ScratchPath("badapp\\held.dll")));
   for (const auto& alert : s.Alerts()) EXPECT_NE(alert.Md5, scan::kEmptyDigest) << alert.Path;
-  const auto& noted = s.Session().Scan().NotExamined;
+  const auto& noted = s.Session().Scan().NotExamined();
   ASSERT_EQ(noted.size(), 1u);
   EXPECT_EQ(noted[0].path, M().ScratchPath("badapp\\held.dll"));
   EXPECT_FALSE(noted[0].reason.empty());
@@ -551,7 +551,7 @@ TEST_P(QuickScanOnMachine, AFolderWithoutAccessInAFlaggedFolderIsCounted) {
     GTEST_SKIP() << "no folder without access can be made here: " << why;
   Scanner s(M());
   s.Scan({"[Trojan.Dir]:" + M().ScratchPath("badapp") + "\\\\"});
-  const auto& noted = s.Session().Scan().NotExamined;
+  const auto& noted = s.Session().Scan().NotExamined();
   ASSERT_EQ(noted.size(), 1u);
   EXPECT_EQ(noted[0].path, M().ScratchPath("badapp\\shut"));
   EXPECT_TRUE(std::any_of(s.log.lines.begin(), s.log.lines.end(), [&](const std::string& l) {
@@ -564,7 +564,7 @@ TEST_P(QuickScanOnMachine, AFolderWithoutAccessInAFlaggedFolderIsCounted) {
   // An entry whose name pattern lists that folder says so too, rather than matching nothing.
   Scanner pattern(M());
   pattern.Scan({"[Worm.Pattern]:" + M().ScratchPath("badapp\\shut\\x<>.exe")});
-  const auto& listed = pattern.Session().Scan().NotExamined;
+  const auto& listed = pattern.Session().Scan().NotExamined();
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed[0].path, M().ScratchPath("badapp\\shut"));
   EXPECT_EQ(pattern.Captions(), std::vector<std::string>{kNotAllExamined});

@@ -137,19 +137,56 @@ TEST(AlertList, PathsAreUniqueWithoutRegardToCase) {
   EXPECT_TRUE(list.AddAlert("C:\\A\\x.exe", "T", "", 0, false, false, false, false));
 }
 
-TEST(ScanSession, ResetKeepsOnlyTheReportFlagAndTheCounterSaturates) {
+TEST(FlaggedCount, SaturatesAtTheEndOfThe32BitRange) {
+  FlaggedCount count(2147483646);
+  count.CountUp();
+  EXPECT_EQ(count.Value(), 2147483647);
+  count.CountUp();
+  EXPECT_EQ(count.Value(), 2147483647);
+  EXPECT_EQ(FlaggedCount().Value(), 0);
+}
+
+TEST(ScanSession, StartRunClearsWhatThePreviousRunLeftButTheReportFlagAndTheLists) {
   ScanSession session;
-  session.Alerts.AddAlert("p", "t", "", -1, false, false, false, false);
-  session.AlertCounter = 2147483647;
+  session.UseIgnored(IgnoredPaths({"C:\\Tools"}));
+  session.Stamp("10:11:12");
+  EXPECT_TRUE(session.AddAlert("p", "t", "", -1, false, false, false, false));
   session.CountUp();
-  EXPECT_EQ(session.AlertCounter, 2147483647);
-  session.Abort.Set();
-  session.Found = session.ReportInProgress = session.ReportHeaderWritten = true;
-  session.Reset();
-  EXPECT_TRUE(session.Alerts.Empty());
-  EXPECT_EQ(session.AlertCounter, 0);
-  EXPECT_FALSE(session.Abort.IsSet() || session.Found || session.ReportHeaderWritten);
-  EXPECT_TRUE(session.ReportInProgress);
+  session.CountUp();
+  EXPECT_EQ(session.AlertCounter(), 2);
+  session.Skip("C:\\Tools\\a.exe");
+  EXPECT_TRUE(session.RecordNotExamined("C:\\x", "Access is denied."));
+  session.Abort().Set();
+  session.MarkFound();
+  session.BeginReport();
+  session.MarkReportHeaderWritten();
+  session.StartRun();
+  EXPECT_TRUE(session.Alerts().Empty());
+  EXPECT_FALSE(session.Alerts().IsAlertPath("p"));
+  EXPECT_EQ(session.AlertCounter(), 0);
+  EXPECT_TRUE(session.Skipped().Paths().empty());
+  EXPECT_TRUE(session.NotExamined().empty());
+  EXPECT_FALSE(session.Abort().IsSet() || session.Found() || session.ReportHeaderWritten());
+  EXPECT_TRUE(session.ReportInProgress());
+  EXPECT_TRUE(session.Ignored().Covers("C:\\tools\\b.exe"));
+  EXPECT_EQ(session.TimeStamp(), "10:11:12");
+  // What was skipped or not examined before may be noted again.
+  EXPECT_TRUE(session.RecordNotExamined("C:\\x", "Access is denied."));
+  session.Skip("C:\\Tools\\a.exe");
+  EXPECT_EQ(session.Skipped().Paths().size(), 1u);
+  session.EndReport();
+  EXPECT_FALSE(session.ReportInProgress());
+}
+
+TEST(ScanSession, APlaceNotExaminedIsNotedOnceWhateverItsCase) {
+  ScanSession session;
+  EXPECT_TRUE(session.RecordNotExamined("C:\\Bad\\a.exe", "Access is denied."));
+  EXPECT_FALSE(session.RecordNotExamined("c:\\bad\\A.EXE", "Another reason."));
+  EXPECT_TRUE(session.RecordNotExamined("C:\\Bad\\b.exe", "Locked."));
+  ASSERT_EQ(session.NotExamined().size(), 2u);
+  EXPECT_EQ(session.NotExamined()[0].path, "C:\\Bad\\a.exe");
+  EXPECT_EQ(session.NotExamined()[0].reason, "Access is denied.");
+  EXPECT_EQ(session.NotExamined()[1].path, "C:\\Bad\\b.exe");
 }
 
 // A file system whose mappings of one path fail hard (out of memory, for example).
@@ -178,7 +215,7 @@ class WalkerTest : public ::testing::Test {
   }
   std::vector<std::string> Alerts() const {
     std::vector<std::string> seen;
-    for (const auto& a : session.Alerts)
+    for (const auto& a : session.Alerts())
       seen.push_back(a.Path + (a.IsWalkFile ? " file " : "") + (a.IsWalkDir ? " dir " : "") +
                      a.Md5 + (a.LineIndex == -1 ? "" : " line?"));
     return seen;
@@ -198,23 +235,23 @@ TEST_F(WalkerTest, FlagsFilesAndSubfoldersDepthFirstInListingOrder) {
                           "C:\\bad\\sub dir ",
                           "C:\\bad\\sub\\c.txt file 4a8a08f09d37b73795649038408b5f33",
                       }));
-  EXPECT_EQ(session.AlertCounter, 4);
+  EXPECT_EQ(session.AlertCounter(), 4);
   ASSERT_EQ(log.lines.size(), 4u);
   EXPECT_EQ(log.lines[1], "10:11:12: Infected file (Bad.X) C:\\bad\\a.exe");
 }
 
 TEST_F(WalkerTest, WithoutRecursionSubfoldersAreLeftAlone) {
   EXPECT_TRUE(Walk("C:\\bad\\", false));
-  EXPECT_EQ(session.Alerts.Size(), 3u);
-  EXPECT_EQ(session.AlertCounter, 3);
+  EXPECT_EQ(session.Alerts().Size(), 3u);
+  EXPECT_EQ(session.AlertCounter(), 3);
 }
 
 TEST_F(WalkerTest, FilesAlreadyListedAreNotCountedAgain) {
-  session.Alerts.AddAlert("c:\\BAD\\A.EXE", "Earlier", "", 0, false, false, false, false);
+  session.AddAlert("c:\\BAD\\A.EXE", "Earlier", "", 0, false, false, false, false);
   EXPECT_TRUE(Walk("C:\\bad", true));
-  EXPECT_EQ(session.Alerts.Size(), 5u);
-  EXPECT_EQ(session.Alerts[0].ThreatName, "Earlier");
-  EXPECT_EQ(session.AlertCounter, 3);  // one fewer than a whole walk: a.exe was counted when listed
+  EXPECT_EQ(session.Alerts().Size(), 5u);
+  EXPECT_EQ(session.Alerts()[0].ThreatName, "Earlier");
+  EXPECT_EQ(session.AlertCounter(), 3);  // one fewer than a whole walk: a.exe was counted when listed
   for (const auto& line : log.lines) EXPECT_EQ(line.find("a.exe"), std::string::npos) << line;
 }
 
@@ -227,27 +264,27 @@ TEST_F(WalkerTest, LinksAreFlaggedButNeverEntered) {
   files.PutFile("C:\\windows\\system32\\kernel32.dll", "MZ system library");
   files.MakeFolderLink("C:\\bad\\out", "C:\\windows");
   EXPECT_TRUE(Walk("C:\\bad", true));
-  for (const auto& alert : session.Alerts)
+  for (const auto& alert : session.Alerts())
     EXPECT_FALSE(platform::Contains(platform::AsciiLower(alert.Path), "kernel32")) << alert.Path;
-  EXPECT_TRUE(session.Alerts.IsAlertPath("C:\\bad\\loop1"));
-  EXPECT_TRUE(session.Alerts.IsAlertPath("C:\\bad\\out"));
-  EXPECT_TRUE(session.Alerts.IsAlertPath("C:\\bad\\sub\\loop2"));
-  EXPECT_FALSE(session.Alerts.IsAlertPath("C:\\bad\\loop1\\a.exe"));
-  EXPECT_EQ(session.AlertCounter, 4);  // the four files really inside
+  EXPECT_TRUE(session.Alerts().IsAlertPath("C:\\bad\\loop1"));
+  EXPECT_TRUE(session.Alerts().IsAlertPath("C:\\bad\\out"));
+  EXPECT_TRUE(session.Alerts().IsAlertPath("C:\\bad\\sub\\loop2"));
+  EXPECT_FALSE(session.Alerts().IsAlertPath("C:\\bad\\loop1\\a.exe"));
+  EXPECT_EQ(session.AlertCounter(), 4);  // the four files really inside
 
   // A flagged folder that is itself a link is not walked.
   ScanSession other;
   EXPECT_FALSE(FlagFolderContents(machine.Get(), other, log, catalog, "C:\\bad\\out", "X", true));
-  EXPECT_TRUE(other.Alerts.Empty());
+  EXPECT_TRUE(other.Alerts().Empty());
 }
 
 TEST_F(WalkerTest, AFolderThatIsNotThereAddsNothing) {
   EXPECT_FALSE(Walk("C:\\nothere", true));
   EXPECT_FALSE(Walk("C:\\bad\\a.exe", true));
-  EXPECT_TRUE(session.Alerts.Empty());
-  EXPECT_EQ(session.AlertCounter, 0);
+  EXPECT_TRUE(session.Alerts().Empty());
+  EXPECT_EQ(session.AlertCounter(), 0);
   EXPECT_TRUE(log.lines.empty());
-  EXPECT_TRUE(session.NotExamined.empty());
+  EXPECT_TRUE(session.NotExamined().empty());
 }
 
 // Every place the walk could not look at is noted with the system's reason and logged once;
@@ -271,10 +308,10 @@ TEST_F(WalkerTest, WhatCannotBeListedOrReadIsNotedWithItsReason) {
       {"C:\\bad\\sub\\c.txt",
        "The process cannot access the file because it is being used by another process."},
   };
-  ASSERT_EQ(session.NotExamined.size(), expected.size());
+  ASSERT_EQ(session.NotExamined().size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(session.NotExamined[i].path, expected[i].path);
-    EXPECT_EQ(session.NotExamined[i].reason, expected[i].reason);
+    EXPECT_EQ(session.NotExamined()[i].path, expected[i].path);
+    EXPECT_EQ(session.NotExamined()[i].reason, expected[i].reason);
     const std::string what = platform::EndsWith(expected[i].path, ".exe") ||
                                      platform::EndsWith(expected[i].path, ".txt")
                                  ? "Cannot open file ("
@@ -285,20 +322,20 @@ TEST_F(WalkerTest, WhatCannotBeListedOrReadIsNotedWithItsReason) {
         << expected[i].path;
   }
   // Neither the file not read nor the locked one is flagged, least of all with the empty digest.
-  EXPECT_FALSE(session.Alerts.IsAlertPath("C:\\bad\\a.exe"));
-  EXPECT_FALSE(session.Alerts.IsAlertPath("C:\\bad\\sub\\c.txt"));
-  EXPECT_TRUE(session.Alerts.IsAlertPath("C:\\bad\\net\\1.exe"));
-  EXPECT_FALSE(session.Alerts.IsAlertPath("C:\\bad\\net\\2.exe"));
-  EXPECT_TRUE(session.Alerts.IsAlertPath("C:\\bad\\shut"));
+  EXPECT_FALSE(session.Alerts().IsAlertPath("C:\\bad\\a.exe"));
+  EXPECT_FALSE(session.Alerts().IsAlertPath("C:\\bad\\sub\\c.txt"));
+  EXPECT_TRUE(session.Alerts().IsAlertPath("C:\\bad\\net\\1.exe"));
+  EXPECT_FALSE(session.Alerts().IsAlertPath("C:\\bad\\net\\2.exe"));
+  EXPECT_TRUE(session.Alerts().IsAlertPath("C:\\bad\\shut"));
 
   // A folder that cannot be listed at all is not walked, and says so.
   ScanSession other;
   EXPECT_FALSE(FlagFolderContents(machine.Get(), other, log, catalog, "C:\\bad\\shut", "X", true));
-  ASSERT_EQ(other.NotExamined.size(), 1u);
-  EXPECT_EQ(other.NotExamined[0].reason, "Access is denied.");
-  // A reset forgets them.
-  session.Reset();
-  EXPECT_TRUE(session.NotExamined.empty());
+  ASSERT_EQ(other.NotExamined().size(), 1u);
+  EXPECT_EQ(other.NotExamined()[0].reason, "Access is denied.");
+  // The next run starts without them.
+  session.StartRun();
+  EXPECT_TRUE(session.NotExamined().empty());
 }
 
 TEST(Walker, AFileThatFailsIsLoggedAndNotCounted) {
@@ -314,9 +351,9 @@ TEST(Walker, AFileThatFailsIsLoggedAndNotCounted) {
   common::MemoryLog log;
   common::MessageCatalog catalog;
   EXPECT_TRUE(FlagFolderContents(p, session, log, catalog, "C:\\bad", "T", true));
-  EXPECT_EQ(session.AlertCounter, 1);
-  ASSERT_EQ(session.Alerts.Size(), 1u);
-  EXPECT_EQ(session.Alerts[0].Path, "C:\\bad\\2.exe");
+  EXPECT_EQ(session.AlertCounter(), 1);
+  ASSERT_EQ(session.Alerts().Size(), 1u);
+  EXPECT_EQ(session.Alerts()[0].Path, "C:\\bad\\2.exe");
   EXPECT_EQ(log.lines, (std::vector<std::string>{
                            "12:00:00: Cannot open file (mapping failed) C:\\bad\\1.exe",
                            "12:00:00: Infected file (T) C:\\bad\\2.exe"}));
@@ -331,8 +368,8 @@ TEST(Walker, DeepFoldersDoNotExhaustTheStack) {
   common::MemoryLog log;
   common::MessageCatalog catalog;
   EXPECT_TRUE(FlagFolderContents(machine.Get(), session, log, catalog, "C:\\deep", "T", true));
-  EXPECT_EQ(session.AlertCounter, 1);
-  EXPECT_EQ(session.Alerts.Size(), 201u);
+  EXPECT_EQ(session.AlertCounter(), 1);
+  EXPECT_EQ(session.Alerts().Size(), 201u);
 }
 
 class RunningLookupTest : public ::testing::Test {

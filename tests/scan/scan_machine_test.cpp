@@ -105,7 +105,7 @@ TEST_P(ScanOnMachine, WalkerFlagsARealFolderTree) {
   LogLines log;
   common::MessageCatalog catalog;
   ASSERT_TRUE(FlagFolderContents(p, session, log, catalog, Scratch("bad"), "T", true));
-  EXPECT_EQ(session.AlertCounter, 3);
+  EXPECT_EQ(session.AlertCounter(), 3);
   std::vector<std::string> expected;  // the order the folder's own listing gives
   auto listing = p.files.List(Scratch("bad\\*.*"));
   ASSERT_TRUE(listing);
@@ -117,9 +117,9 @@ TEST_P(ScanOnMachine, WalkerFlagsARealFolderTree) {
     }
   }
   std::vector<std::string> seen;
-  for (const auto& a : session.Alerts) seen.push_back(a.Path);
+  for (const auto& a : session.Alerts()) seen.push_back(a.Path);
   EXPECT_EQ(seen, expected);
-  for (const auto& a : session.Alerts) {
+  for (const auto& a : session.Alerts()) {
     if (a.Path == Scratch("bad\\one.exe")) {
       EXPECT_EQ(a.Md5, "900150983cd24fb0d6963f7d28e17f72");
     }
@@ -144,9 +144,9 @@ TEST_P(ScanOnMachine, WalkerNeverEntersALink) {
   LogLines log;
   common::MessageCatalog catalog;
   ASSERT_TRUE(FlagFolderContents(p, session, log, catalog, Scratch("bad"), "T", true));
-  EXPECT_EQ(session.AlertCounter, 1);
+  EXPECT_EQ(session.AlertCounter(), 1);
   std::vector<std::string> seen;
-  for (const auto& a : session.Alerts) seen.push_back(AsciiLower(a.Path));
+  for (const auto& a : session.Alerts()) seen.push_back(AsciiLower(a.Path));
   std::sort(seen.begin(), seen.end());
   EXPECT_EQ(seen, (std::vector<std::string>{AsciiLower(Scratch("bad\\loop1")),
                                             AsciiLower(Scratch("bad\\loop2")),
@@ -155,7 +155,7 @@ TEST_P(ScanOnMachine, WalkerNeverEntersALink) {
   // A folder entry that names a link is not walked at all.
   ScanSession other;
   EXPECT_FALSE(FlagFolderContents(p, other, log, catalog, Scratch("bad\\out"), "T", true));
-  EXPECT_TRUE(other.Alerts.Empty());
+  EXPECT_TRUE(other.Alerts().Empty());
   // The links go, the folders they led to stay.
   for (const char* link : {"bad\\loop1", "bad\\loop2", "bad\\out"})
     EXPECT_TRUE(machine->RemoveFolderLink(Scratch(link))) << link;

@@ -167,7 +167,7 @@ TEST_F(DriveWindowTest, CopiesHaveLinesOfTheirOwnAndOnlyTickedLinesAreFixed) {
     EXPECT_TRUE(PageIsBack());
   });
   ASSERT_EQ(seen.size(), 1u);
-  const scan::AlertList& alerts = session_->Scan().Alerts;
+  const scan::AlertList& alerts = session_->Scan().Alerts();
   const auto knownCopyAlert = alerts.IndexOf(knownCopy), namedCopyAlert = alerts.IndexOf(namedCopy);
   ASSERT_TRUE(knownCopyAlert && namedCopyAlert);
   const std::vector<std::string> lines = {

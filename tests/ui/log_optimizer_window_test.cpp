@@ -113,7 +113,7 @@ TEST_F(LogOptimizerWindowTest, SwitchesBuildOpenAndAbort) {
   EXPECT_EQ(main.Button10.Text(), "Full report log");
   EXPECT_EQ(w.xpButton1.Text(), "Build log");
   EXPECT_TRUE(main.Button4.IsEnabled());
-  EXPECT_FALSE(session_->Scan().ReportInProgress);
+  EXPECT_FALSE(session_->Scan().ReportInProgress());
 
   // "Cancel" closes the window.
   w.Show();

@@ -90,13 +90,13 @@ class LogUploadWindow : public MainWindowTest {
 
 TEST_F(LogUploadWindow, ACleanScanOffersTheUploadAndSendsTheLog) {
   PointAt("ftp");
-  session_->logUploadWanted = true;
+  session_->AskForLogUpload(true);
   TForm1& main = app_->Main();
   const Seen seen = ScanAndSend(main, {"Information"});
   ASSERT_EQ(seen.texts.size(), 4u) << ::testing::PrintToString(seen.texts);
   EXPECT_EQ(seen.texts[2], "Do you wish to send us your log file for analyze and statistics?");
   EXPECT_EQ(seen.texts[3], "Log file successfully sent, Thank you!");
-  EXPECT_FALSE(session_->logUploadWanted);
+  EXPECT_FALSE(session_->LogUploadWanted());
   EXPECT_TRUE(p_.files.FileExists(folder_ + "SendLog.txt"));
   EXPECT_TRUE(main.Button1.IsEnabled());
 
@@ -130,14 +130,14 @@ TEST_F(LogUploadWindow, ACleanScanOffersTheUploadAndSendsTheLog) {
 
 TEST_F(LogUploadWindow, ASilentServerEndsWithBothMessagesAndTheWindowStaysResponsive) {
   PointAt("ftp-silent");
-  session_->logUploadWanted = true;
+  session_->AskForLogUpload(true);
   TForm1& main = app_->Main();
   const Seen seen = ScanAndSend(main, {"Error", "Error"});
   ASSERT_EQ(seen.texts.size(), 5u) << ::testing::PrintToString(seen.texts);
   EXPECT_EQ(seen.texts[3], "Cannot send log file!");
   EXPECT_EQ(seen.texts[4], "Cannot send log file!");
   EXPECT_TRUE(seen.answeredWhileWaiting);
-  EXPECT_TRUE(session_->logUploadWanted);
+  EXPECT_TRUE(session_->LogUploadWanted());
   EXPECT_TRUE(main.Button1.IsEnabled());
 }
 

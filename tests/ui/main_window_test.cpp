@@ -232,8 +232,8 @@ TEST_F(MainWindowTest, AWholeScanInTheRealWindow) {
   EXPECT_FALSE(main.Button3.IsEnabled());
   EXPECT_TRUE(main.Button6.IsVisible());
   EXPECT_EQ(main.sb1.PanelText(0), "Scan process finished.");
-  ASSERT_EQ(session_->Scan().Alerts.Size(), 2u);
-  EXPECT_EQ(session_->Scan().Alerts[1].LineIndex, 1);
+  ASSERT_EQ(session_->Scan().Alerts().Size(), 2u);
+  EXPECT_EQ(session_->Scan().Alerts()[1].LineIndex, 1);
   Screenshot(main.Handle(), "results_page_after_scan");
   for (const char* name : {"worm-one.exe", "worm-two.dll"}) p_.files.DeleteFile(folder_ + name);
 }
@@ -282,7 +282,7 @@ TEST_F(MainWindowTest, WhatTheScanCouldNotExamineIsLoggedAndCounted) {
   EXPECT_NE(log.find(") " + dir + "\\held.dll"), std::string::npos) << log;
   EXPECT_EQ(log.find("d41d8cd98f00b204e9800998ecf8427e"), std::string::npos) << log;
   EXPECT_NE(log.find("1 place could not be examined."), std::string::npos) << log;
-  EXPECT_FALSE(session_->Scan().Alerts.IsAlertPath(dir + "\\held.dll"));
+  EXPECT_FALSE(session_->Scan().Alerts().IsAlertPath(dir + "\\held.dll"));
   held.reset();
   p_.files.DeleteFile(dir + "\\held.dll");
   p_.files.RemoveDirectory(dir);

@@ -75,9 +75,9 @@ TEST_F(UnicodePagesTest, TheResultsPageShowsAlertPathsInAnyScript) {
   EXPECT_EQ(Captions(main.List1), rows);
   const std::string log = main.Memo2.Text();
   for (const auto& a : alerts) EXPECT_NE(log.find(a.path), std::string::npos) << a.path;
-  ASSERT_EQ(session_->Scan().Alerts.Size(), std::size(alerts));
+  ASSERT_EQ(session_->Scan().Alerts().Size(), std::size(alerts));
   for (size_t i = 0; i < std::size(alerts); ++i)
-    EXPECT_EQ(session_->Scan().Alerts[i].Path, alerts[i].path);
+    EXPECT_EQ(session_->Scan().Alerts()[i].Path, alerts[i].path);
   test_util::ScreenshotWhenDrawn(main.Handle(), "unicode-results");
 }
 

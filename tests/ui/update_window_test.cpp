@@ -200,9 +200,9 @@ TEST_F(UpdateWindows, TheCheckAfterStartMergesThePiecesAndUpdateTellsTheResult) 
   // The last completed check offered the update: "Update" starts another and says nothing;
   // once that one has found the database current, "Update" says so.
   main.Button7.Click();
-  PumpUntil([&] { return session_->updateCheckState == app::UpdateCheckState::UpToDate; },
+  PumpUntil([&] { return session_->LastUpdateCheck() == app::UpdateCheckState::UpToDate; },
             "checked and up to date");
-  ASSERT_EQ(session_->updateCheckState, app::UpdateCheckState::UpToDate);
+  ASSERT_EQ(session_->LastUpdateCheck(), app::UpdateCheckState::UpToDate);
   seen = Answering({{"Information", MessageAnswer::Ok}}, [&] { main.Button7.Click(); });
   EXPECT_EQ(seen, std::vector<std::string>{"Your version is already upgraded!"});
   PumpUntil([&] { return !main.Update().Get2.Busy(); }, "the check's download done");

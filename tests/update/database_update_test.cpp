@@ -29,8 +29,8 @@ TEST_F(DatabaseUpdate, PiecesFromTheLocalCounterOnAreMergedAndSavedOnce) {
   EXPECT_FALSE(Requested("/updr2/files2.htm"));
   EXPECT_EQ(LoadedText(), WholeText(7));
   EXPECT_EQ(session.DatabaseDate(), DateLine(7));
-  EXPECT_TRUE(session.logUploadWanted);
-  EXPECT_EQ(session.updateCheckState, app::UpdateCheckState::UpdateOffered);
+  EXPECT_TRUE(session.LogUploadWanted());
+  EXPECT_EQ(session.LastUpdateCheck(), app::UpdateCheckState::UpdateOffered);
   EXPECT_EQ(r.listPublished, manifest.published);  // for the console's word on its age
   for (const char* left : {"list.htm", "Upd.dat", "Upd.dat.sig", "list.htm.sig"})
     EXPECT_FALSE(fake.files.Exists(kFolder + left)) << left;
@@ -38,7 +38,7 @@ TEST_F(DatabaseUpdate, PiecesFromTheLocalCounterOnAreMergedAndSavedOnce) {
   // Checked again: up to date.
   fake.internet.ClearRequests();
   EXPECT_EQ(UpdateDatabase(session).outcome, UpdateOutcome::UpToDate);
-  EXPECT_EQ(session.updateCheckState, app::UpdateCheckState::UpToDate);
+  EXPECT_EQ(session.LastUpdateCheck(), app::UpdateCheckState::UpToDate);
 }
 
 TEST_F(DatabaseUpdate, TheWholeDatabaseWhenTheCountersDoNotAllowPieces) {
@@ -362,7 +362,7 @@ TEST_F(DatabaseUpdate, AnUnreachableServerFails) {
   fake.files.PutFile(kFolder + "morvanta.ini", "[UpdateServer]\r\nHost=nowhere.test\r\n");
   const auto r = UpdateDatabase(session);
   EXPECT_EQ(r.outcome, UpdateOutcome::Failed);
-  EXPECT_EQ(session.updateCheckState, app::UpdateCheckState::Failed);
+  EXPECT_EQ(session.LastUpdateCheck(), app::UpdateCheckState::Failed);
   EXPECT_NE(r.error.find("nowhere.test"), std::string::npos) << r.error;
 }
 

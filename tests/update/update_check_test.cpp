@@ -81,7 +81,7 @@ TEST_F(UpdateCheckFlow, UpdateTellsWhatTheLastCompletedCheckFound) {
   check.UpdateClick();  // before any check has completed: nothing
   EXPECT_TRUE(prompts.shown.empty());
   RunTasksWhile([this] { return check.Get2.Busy(); });
-  EXPECT_EQ(session.updateCheckState, app::UpdateCheckState::UpToDate);
+  EXPECT_EQ(session.LastUpdateCheck(), app::UpdateCheckState::UpToDate);
   EXPECT_TRUE(prompts.shown.empty());  // up to date: the list handler says nothing
   EXPECT_FALSE(fake.files.Exists(kFolder + "list.htm"));
 
@@ -95,7 +95,7 @@ TEST_F(UpdateCheckFlow, UpdateTellsWhatTheLastCompletedCheckFound) {
   // message.
   Serve(update::kListPath, AsBytes("Morvanta Pro\r\nforged\r\n"), false);
   CheckAndWait();
-  EXPECT_EQ(session.updateCheckState, app::UpdateCheckState::Failed);
+  EXPECT_EQ(session.LastUpdateCheck(), app::UpdateCheckState::Failed);
   prompts.shown.clear();
   check.UpdateClick();
   ASSERT_EQ(prompts.shown.size(), 1u);
@@ -267,7 +267,7 @@ TEST_F(UpdateCheckFlow, ANewerProgramIsOfferedFirst) {
   EXPECT_EQ(prompts.shown[1].entry, Msg::UpgradeProgramFirst);
   EXPECT_EQ(prompts.CountOf(Msg::DatabaseOutOfDate), 0u);
   EXPECT_EQ(window.mainEnabled.back(), true);
-  EXPECT_EQ(session.updateCheckState, app::UpdateCheckState::UpdateOffered);
+  EXPECT_EQ(session.LastUpdateCheck(), app::UpdateCheckState::UpdateOffered);
 }
 
 TEST_F(UpdateCheckFlow, AnOlderOrTheSameProgramIsNeverOffered) {
@@ -357,7 +357,7 @@ TEST_F(UpdateCheckFlow, ADownloadBeyondItsListedSizeIsCutOffAndDeleted) {
   endless.announcedLength.reset();
   fake.internet.Put(kHost, update::kListPath, endless);
   CheckAndWait();
-  EXPECT_EQ(session.updateCheckState, app::UpdateCheckState::Failed);
+  EXPECT_EQ(session.LastUpdateCheck(), app::UpdateCheckState::Failed);
   EXPECT_FALSE(fake.files.Exists(kFolder + "list.htm"));
 }
 

@@ -275,7 +275,7 @@ class ScanRun {
     }
     if (!fixing && found) return kFound;
     // Nothing found is no clean bill when something could not be looked at.
-    return s_.Scan().NotExamined.empty() ? kClean : kError;
+    return s_.Scan().NotExamined().empty() ? kClean : kError;
   }
 
   // With --quarantine each file found is stored first, and one that could not be stored
@@ -296,9 +296,9 @@ class ScanRun {
         Stored(path, "Not quarantined (it could not be stored).", false,
                std::string("it could not be stored"));
         notStored_.insert(platform::FoldCase(path));
-        const auto index = s_.Scan().Alerts.IndexOf(path);
+        const auto index = s_.Scan().Alerts().IndexOf(path);
         if (!index) continue;
-        if (const auto row = runs::DecidingRow(s_.Scan().Alerts, *index, results_))
+        if (const auto row = runs::DecidingRow(s_.Scan().Alerts(), *index, results_))
           results_.SetChecked(*row, false);
       }
       if (stored.aborted) return true;
@@ -320,7 +320,7 @@ class ScanRun {
   }
 
   void PrintFindings() {
-    for (const scan::Alert& alert : s_.Scan().Alerts) {
+    for (const scan::Alert& alert : s_.Scan().Alerts()) {
       if (alert.IsWalkDir) continue;  // the folder's own line stands for its subfolders
       if (!alert.IsScanDir) ++files_;
       if (alert.IsFullScanFile) ++copies_;
@@ -376,7 +376,7 @@ class ScanRun {
 
   // What the ignore lists kept the scans from: files not flagged, folders not entered.
   void PrintSkipped() {
-    for (const std::string& path : s_.Scan().Skipped.Paths()) {
+    for (const std::string& path : s_.Scan().Skipped().Paths()) {
       if (summary_)
         out_ << JsonObject("skipped").Field("path", ShownPath(path)).Line();
       else
@@ -387,7 +387,7 @@ class ScanRun {
   // What is there of each finding after the fix: the system's word, not the fix's.
   void PrintOutcomes(const runs::FixResult& fix) {
     auto& files = s_.Platform().files;
-    const scan::AlertList& alerts = s_.Scan().Alerts;
+    const scan::AlertList& alerts = s_.Scan().Alerts();
     for (size_t i = 0; i < alerts.Size(); ++i) {
       const scan::Alert& alert = alerts[i];
       if (alert.IsWalkDir) continue;
@@ -425,7 +425,7 @@ class ScanRun {
   // What the scans could not look at, with the system's reason: on the standard error, as
   // scanners print their errors.
   void PrintNotExamined() {
-    for (const scan::Unexamined& place : s_.Scan().NotExamined) {
+    for (const scan::Unexamined& place : s_.Scan().NotExamined()) {
       const std::string shown = ShownPath(place.path);
       // As text on the standard error in either form; with JSON Lines not among the errors
       // the summary's run gathers, which would name it twice.
@@ -447,8 +447,8 @@ class ScanRun {
   }
 
   void SummaryTail(bool fixing, double seconds) {
-    summary_->Field("unexamined", s_.Scan().NotExamined.size())
-        .Field("skipped", s_.Scan().Skipped.Paths().size());
+    summary_->Field("unexamined", s_.Scan().NotExamined().size())
+        .Field("skipped", s_.Scan().Skipped().Paths().size());
     // Counts of what the fix did, null when nothing was to be removed.
     if (fixing && o_.quarantine)
       summary_->Field("quarantined", quarantined_);
@@ -471,8 +471,8 @@ class ScanRun {
   void PrintSummaryTail(bool fixing, double seconds) {
     char time[32];
     std::snprintf(time, sizeof time, "%.3f", seconds);
-    out_ << "Not examined: " << s_.Scan().NotExamined.size() << "\n";
-    if (const size_t skipped = s_.Scan().Skipped.Paths().size(); skipped > 0)
+    out_ << "Not examined: " << s_.Scan().NotExamined().size() << "\n";
+    if (const size_t skipped = s_.Scan().Skipped().Paths().size(); skipped > 0)
       out_ << "Skipped (ignore list): " << skipped << "\n";
     if (fixing && o_.quarantine) out_ << "Quarantined: " << quarantined_ << "\n";
     if (fixing) out_ << "Removed: " << removed_ << "\n" << "Not removed: " << remaining_ << "\n";
