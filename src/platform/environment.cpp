@@ -25,18 +25,9 @@ std::optional<std::string> MachineValue(SystemInfo& system, Registry& registry,
 
 }  // namespace
 
-std::string ExpandWithMachineEnvironment(SystemInfo& system, Registry& registry,
-                                         const std::string& text) {
-  if (text.find('%') == std::string::npos) return text;
-  const auto valueOf = [&](const std::string& name) -> std::optional<std::string> {
-    if (name.empty()) return std::nullopt;
-    const std::string token = "%" + name + "%";
-    const std::string own = system.ExpandEnvironment(token);
-    if (own != token) return own;
-    return MachineValue(system, registry, name);
-  };
-  // As the system does it: a "%" without a known name after it stays, and the "%" that
-  // ended the unknown name may begin the next one.
+std::string ExpandPercentNames(
+    const std::string& text,
+    const std::function<std::optional<std::string>(const std::string& name)>& valueOf) {
   std::string result;
   size_t at = 0;
   while (at < text.size()) {
@@ -49,7 +40,9 @@ std::string ExpandWithMachineEnvironment(SystemInfo& system, Registry& registry,
       result += text.substr(at);
       break;
     }
-    if (const auto value = valueOf(text.substr(at + 1, close - at - 1))) {
+    const std::optional<std::string> value =
+        close > at + 1 ? valueOf(text.substr(at + 1, close - at - 1)) : std::nullopt;
+    if (value) {
       result += *value;
       at = close + 1;
     } else {
@@ -58,6 +51,17 @@ std::string ExpandWithMachineEnvironment(SystemInfo& system, Registry& registry,
     }
   }
   return result;
+}
+
+std::string ExpandWithMachineEnvironment(SystemInfo& system, Registry& registry,
+                                         const std::string& text) {
+  if (text.find('%') == std::string::npos) return text;
+  return ExpandPercentNames(text, [&](const std::string& name) -> std::optional<std::string> {
+    const std::string token = "%" + name + "%";
+    const std::string own = system.ExpandEnvironment(token);
+    if (own != token) return own;
+    return MachineValue(system, registry, name);
+  });
 }
 
 }  // namespace morvanta::platform

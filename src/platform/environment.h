@@ -2,6 +2,8 @@
 // environment this process was started with (a service's, another user's).
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/registry.h"
@@ -12,6 +14,13 @@ namespace morvanta::platform {
 // Where the system keeps the variables every process it starts inherits.
 inline constexpr char kMachineEnvironmentKey[] =
     "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
+
+// Replaces each "%NAME%" whose value `valueOf` knows, as the system does it: a "%" without a
+// known name after it stays, and the "%" that ended the unknown name may begin the next one.
+// `valueOf` is asked only for names that are not empty.
+std::string ExpandPercentNames(
+    const std::string& text,
+    const std::function<std::optional<std::string>(const std::string& name)>& valueOf);
 
 // Replaces each "%NAME%" by the process's variable of that name (ExpandEnvironment) or, for
 // a name the process does not define, by the machine's stored one: a REG_SZ or

@@ -1,4 +1,5 @@
 #include "platform/fake/fake_system_info.h"
+#include "platform/environment.h"
 #include "platform/text.h"
 
 namespace morvanta::platform::fake {
@@ -54,30 +55,11 @@ FakeSystemInfo::FakeSystemInfo() {
 }
 
 std::string FakeSystemInfo::ExpandEnvironment(const std::string& text) {
-  // As the system does it: a "%" without a known name after it stays, and the "%" that
-  // ended the unknown name may begin the next one.
-  std::string result;
-  size_t at = 0;
-  while (at < text.size()) {
-    if (text[at] != '%') {
-      result += text[at++];
-      continue;
-    }
-    const size_t close = text.find('%', at + 1);
-    if (close == std::string::npos) {
-      result += text.substr(at);
-      break;
-    }
-    auto it = environment_.find(FoldCase(text.substr(at + 1, close - at - 1)));
-    if (close > at + 1 && it != environment_.end()) {
-      result += it->second;
-      at = close + 1;
-    } else {
-      result += text.substr(at, close - at);
-      at = close;
-    }
-  }
-  return result;
+  return ExpandPercentNames(text, [this](const std::string& name) -> std::optional<std::string> {
+    const auto it = environment_.find(FoldCase(name));
+    if (it == environment_.end()) return std::nullopt;
+    return it->second;
+  });
 }
 
 void FakeSystemInfo::SetEnvironmentValue(const std::string& name, const std::string& value) {
