@@ -4,9 +4,11 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "update/signature.h"
 #include "update/update_list.h"
@@ -15,25 +17,67 @@ namespace morvanta::update {
 
 namespace {
 
-// The workers that run, across instances. Never destroyed: a worker left running at the
-// program's end still reaches it.
-struct WorkerCount {
-  std::mutex mutex;
-  std::condition_variable changed;
-  int running = 0;
+// The workers, across instances. A worker is never detached: it is joined by the next
+// start or wait after its work is over (a thread that ends while it is being detached is
+// not safe with this runtime). Never destroyed: a worker left running at the program's end
+// still reaches it, and its thread is never destroyed joinable.
+class WorkerThreads {
+ public:
+  template <typename Body>
+  void Start(Body body) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const uint64_t id = ++lastId_;
+    // The worker tells its end under the same lock, so it is in the table before then.
+    threads_.emplace(id, std::thread([this, id, body = std::move(body)]() mutable {
+      body();
+      std::lock_guard<std::mutex> lock(mutex_);
+      ended_.push_back(id);
+      changed_.notify_all();
+    }));
+  }
+
+  // Joins the workers whose work is over; never one still at work.
+  void JoinEnded() {
+    std::vector<std::thread> over;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (uint64_t id : ended_) {
+        const auto found = threads_.find(id);
+        over.push_back(std::move(found->second));
+        threads_.erase(found);
+      }
+      ended_.clear();
+    }
+    for (std::thread& thread : over) thread.join();
+  }
+
+  bool WaitUntilNoneWorks(std::chrono::milliseconds limit) {
+    bool none;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      none = changed_.wait_for(lock, limit, [&] { return threads_.size() == ended_.size(); });
+    }
+    JoinEnded();
+    return none;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::map<uint64_t, std::thread> threads_;  // started and not joined yet
+  std::vector<uint64_t> ended_;              // of those, the ones whose work is over
+  uint64_t lastId_ = 0;
 };
 
-WorkerCount& Workers() {
-  static WorkerCount* const workers = new WorkerCount;
+WorkerThreads& Workers() {
+  static WorkerThreads* const workers = new WorkerThreads;
   return *workers;
 }
 
 }  // namespace
 
 bool WaitForHttpWorkers(std::chrono::milliseconds limit) {
-  WorkerCount& workers = Workers();
-  std::unique_lock<std::mutex> lock(workers.mutex);
-  return workers.changed.wait_for(lock, limit, [&] { return workers.running == 0; });
+  return Workers().WaitUntilNoneWorks(limit);
 }
 
 // What the worker and the interface thread share, owned by both. Tasks posted by the
@@ -112,70 +156,51 @@ void THTTPGet::StartDownload() {
   common::UiTasks& tasks = tasks_;
   platform::Internet& internet = internet_;
   platform::Files& files = files_;
-  {
-    WorkerCount& workers = Workers();
-    std::lock_guard<std::mutex> lock(workers.mutex);
-    ++workers.running;
-  }
-  try {
-    std::thread([transfer, &tasks, &internet, &files] {
-      uint64_t posted = 0;
-      const HttpProgress progress = [&](uint64_t total, uint64_t readed) {
-        if (!transfer->reportsProgress || transfer->stop) return;
-        const uint64_t number = ++posted;
-        tasks.Post([transfer, total, readed, number] {
-          THTTPGet* owner = transfer->owner;
-          if (owner && !transfer->told && !transfer->stop && owner->OnProgress)
-            owner->OnProgress(*owner, total, readed);
-          {
-            std::lock_guard<std::mutex> lock(transfer->mutex);
-            transfer->progressTold = number;
-          }
-          transfer->progressShown.notify_all();
-        });
-        std::unique_lock<std::mutex> lock(transfer->mutex);
-        transfer->progressShown.wait(
-            lock, [&] { return transfer->progressTold >= number || transfer->stop; });
-      };
-      try {
-        transfer->result =
-            transfer->isSigned
-                ? RunSignedTransfer(internet, files, transfer->properties, progress,
-                                    &transfer->stop,
-                                    transfer->expected ? &*transfer->expected : nullptr)
-                : RunHttpTransfer(internet, files, transfer->properties, progress,
-                                  &transfer->stop);
-      } catch (...) {
-        // Ends the run quietly; the result keeps what it had.
-      }
-      {
-        std::lock_guard<std::mutex> lock(transfer->mutex);
-        if (transfer->stop)
-          files.DeleteFile(transfer->properties.FileName);
-        else
-          transfer->handedOver = true;
-      }
-      tasks.Post([transfer] {
-        if (THTTPGet* owner = transfer->owner) owner->Complete(transfer);
+  Workers().JoinEnded();
+  Workers().Start([transfer, &tasks, &internet, &files] {
+    uint64_t posted = 0;
+    const HttpProgress progress = [&](uint64_t total, uint64_t readed) {
+      if (!transfer->reportsProgress || transfer->stop) return;
+      const uint64_t number = ++posted;
+      tasks.Post([transfer, total, readed, number] {
+        THTTPGet* owner = transfer->owner;
+        if (owner && !transfer->told && !transfer->stop && owner->OnProgress)
+          owner->OnProgress(*owner, total, readed);
+        {
+          std::lock_guard<std::mutex> lock(transfer->mutex);
+          transfer->progressTold = number;
+        }
+        transfer->progressShown.notify_all();
       });
-      {
-        std::lock_guard<std::mutex> lock(transfer->mutex);
-        transfer->finished = true;
-        transfer->ended.notify_all();
-      }
-      // The last thing the worker touches outside its own state.
-      WorkerCount& workers = Workers();
-      std::lock_guard<std::mutex> lock(workers.mutex);
-      --workers.running;
-      workers.changed.notify_all();
-    }).detach();
-  } catch (...) {
-    WorkerCount& workers = Workers();
-    std::lock_guard<std::mutex> lock(workers.mutex);
-    --workers.running;
-    workers.changed.notify_all();
-    throw;
-  }
+      std::unique_lock<std::mutex> lock(transfer->mutex);
+      transfer->progressShown.wait(
+          lock, [&] { return transfer->progressTold >= number || transfer->stop; });
+    };
+    try {
+      transfer->result =
+          transfer->isSigned
+              ? RunSignedTransfer(internet, files, transfer->properties, progress,
+                                  &transfer->stop,
+                                  transfer->expected ? &*transfer->expected : nullptr)
+              : RunHttpTransfer(internet, files, transfer->properties, progress,
+                                &transfer->stop);
+    } catch (...) {
+      // Ends the run quietly; the result keeps what it had.
+    }
+    {
+      std::lock_guard<std::mutex> lock(transfer->mutex);
+      if (transfer->stop)
+        files.DeleteFile(transfer->properties.FileName);
+      else
+        transfer->handedOver = true;
+    }
+    tasks.Post([transfer] {
+      if (THTTPGet* owner = transfer->owner) owner->Complete(transfer);
+    });
+    std::lock_guard<std::mutex> lock(transfer->mutex);
+    transfer->finished = true;
+    transfer->ended.notify_all();
+  });
   running_ = transfer;
   workers_.push_back(transfer);
   if (!properties.WaitThread) return;
