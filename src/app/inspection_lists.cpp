@@ -53,38 +53,38 @@ void InspectionLists::Changed(ListSet which) {
 bool InspectionLists::LoadIni(const std::string& fileName, common::Prompts& prompts) {
   auto listing = inspect::ListIniLines(platform_, fileName, prompts);
   if (!listing) return false;
-  (platform::EqualsNoCase(fileName, "System.ini") ? systemIni : winIni) = std::move(*listing);
+  (platform::EqualsNoCase(fileName, "System.ini") ? systemIni_ : winIni_) = std::move(*listing);
   return true;
 }
 
 void InspectionLists::Reload(ListSet which, common::MessagePump& pump, common::Prompts& prompts) {
   ListSet changed = 0;
-  if (which & kStartupRegistryList) startupRegistry = inspect::LoadAllFromReg(platform_.registry);
-  if (which & kStartupFoldersList) startupFolders = inspect::LoadAllFromDirs(platform_);
-  if (which & kKeyboardFiltersList) keyboardFilters = inspect::ListKeyboardFilters(platform_);
+  if (which & kStartupRegistryList) startupRegistry_ = inspect::LoadAllFromReg(platform_.registry);
+  if (which & kStartupFoldersList) startupFolders_ = inspect::LoadAllFromDirs(platform_);
+  if (which & kKeyboardFiltersList) keyboardFilters_ = inspect::ListKeyboardFilters(platform_);
   changed |= which & (kStartupLists | kKeyboardFiltersList);
   if ((which & kSystemIniList) && LoadIni("System.ini", prompts)) changed |= kSystemIniList;
   if ((which & kWinIniList) && LoadIni("Win.ini", prompts)) changed |= kWinIniList;
   if (which & kServicesList) {
-    services = inspect::LoadServiceListing(platform_, pump);
+    services_ = inspect::LoadServiceListing(platform_, pump);
     changed |= kServicesList;
   }
   Changed(changed);
 }
 
 void InspectionLists::ReloadStartup() {
-  startupRegistry = inspect::LoadAllFromReg(platform_.registry);
-  startupFolders = inspect::LoadAllFromDirs(platform_);
+  startupRegistry_ = inspect::LoadAllFromReg(platform_.registry);
+  startupFolders_ = inspect::LoadAllFromDirs(platform_);
   Changed(kStartupLists);
 }
 
 void InspectionLists::ReloadServices(common::MessagePump& pump) {
-  services = inspect::LoadServiceListing(platform_, pump);
+  services_ = inspect::LoadServiceListing(platform_, pump);
   Changed(kServicesList);
 }
 
 void InspectionLists::ReloadKeyboardFilters() {
-  keyboardFilters = inspect::ListKeyboardFilters(platform_);
+  keyboardFilters_ = inspect::ListKeyboardFilters(platform_);
   Changed(kKeyboardFiltersList);
 }
 
@@ -95,14 +95,14 @@ void InspectionLists::ReloadIni(const std::string& fileName, common::Prompts& pr
 
 inspect::ChangeResult InspectionLists::ChangeStartupValue(size_t index, bool ticked, bool remove,
                                                           platform::SystemError* why) {
-  if (index >= startupRegistry.size()) return inspect::ChangeResult::Stale;
-  const auto result = inspect::ChangeReg(platform_.registry, startupRegistry[index], ticked, remove, why);
+  if (index >= startupRegistry_.size()) return inspect::ChangeResult::Stale;
+  const auto result = inspect::ChangeReg(platform_.registry, startupRegistry_[index], ticked, remove, why);
   switch (result) {
     case inspect::ChangeResult::Done:
       if (remove)
-        startupRegistry.erase(startupRegistry.begin() + static_cast<std::ptrdiff_t>(index));
+        startupRegistry_.erase(startupRegistry_.begin() + static_cast<std::ptrdiff_t>(index));
       else
-        startupRegistry[index].enabled = ticked;
+        startupRegistry_[index].enabled = ticked;
       Changed(kStartupRegistryList);
       break;
     case inspect::ChangeResult::Stale:
@@ -116,19 +116,53 @@ inspect::ChangeResult InspectionLists::ChangeStartupValue(size_t index, bool tic
 }
 
 platform::Removal InspectionLists::RemoveStartupFile(size_t index) {
-  if (index >= startupFolders.size()) {
+  if (index >= startupFolders_.size()) {
     platform::Removal none;
     none.outcome = platform::Removal::Outcome::NotFound;
     return none;
   }
   // Never through a link: the shortcut the entry is, or nothing.
   platform::Removal removal =
-      platform_.files.Remove(startupFolders[index].fullPath, platform::WhenHeld::Fail);
+      platform_.files.Remove(startupFolders_[index].fullPath, platform::WhenHeld::Fail);
   if (removal.Gone()) {
-    startupFolders.erase(startupFolders.begin() + static_cast<std::ptrdiff_t>(index));
+    startupFolders_.erase(startupFolders_.begin() + static_cast<std::ptrdiff_t>(index));
     Changed(kStartupFoldersList);
   }
   return removal;
+}
+
+template <typename Step>
+bool InspectionLists::ChangeService(size_t index, Step step) {
+  if (index >= services_.rows.size()) return false;
+  if (!step(services_.rows[index])) return false;
+  Changed(kServiceStates);
+  return true;
+}
+
+bool InspectionLists::StartListedService(size_t index, platform::SystemError* why) {
+  return ChangeService(index, [&](inspect::ServiceRow& row) {
+    return inspect::StartServiceRow(platform_, row, why);
+  });
+}
+
+bool InspectionLists::StopListedService(size_t index, platform::SystemError* why) {
+  return ChangeService(index, [&](inspect::ServiceRow& row) {
+    return inspect::StopServiceRow(platform_, row, why);
+  });
+}
+
+bool InspectionLists::SetListedServiceStartType(size_t index, platform::StartType type,
+                                          platform::SystemError* why) {
+  return ChangeService(index, [&](inspect::ServiceRow& row) {
+    return inspect::SetStartTypeRow(platform_, row, type, why);
+  });
+}
+
+bool InspectionLists::StopListedServiceByImagePath(const std::string& pathPrefix,
+                                             common::MessagePump& pump) {
+  if (!inspect::StopServiceByImagePath(platform_, services_.rows, pathPrefix, pump)) return false;
+  Changed(kServiceStates);
+  return true;
 }
 
 }  // namespace morvanta::app

@@ -32,6 +32,9 @@ enum ListBits : unsigned {
   // What the tool window shows besides the services.
   kToolTabLists = kStartupLists | kKeyboardFiltersList | kIniLists,
   kAllLists = kToolTabLists | kServicesList,
+  // The same service rows, some in a new state or start type: a window updates their cells
+  // and keeps its selection.
+  kServiceStates = 1u << 6,
 };
 using ListSet = unsigned;
 
@@ -70,13 +73,15 @@ class InspectionLists {
   InspectionLists& operator=(const InspectionLists&) = delete;
 
   // What was loaded last; the inventory, the full report and the Report Manager read these.
-  std::vector<inspect::StartupF> startupValues;           // the main window's startup page
-  std::vector<inspect::StartupRegEntry> startupRegistry;  // the tool window's Run keys
-  std::vector<inspect::StartupFolderEntry> startupFolders;
-  inspect::ServiceListing services;                       // both service lists
-  inspect::KeyboardFilterListing keyboardFilters;
-  inspect::IniListing systemIni;
-  inspect::IniListing winIni;
+  const std::vector<inspect::StartupRegEntry>& StartupRegistry() const { return startupRegistry_; }
+  const std::vector<inspect::StartupFolderEntry>& StartupFolders() const { return startupFolders_; }
+  const inspect::ServiceListing& Services() const { return services_; }  // both service lists
+  const inspect::KeyboardFilterListing& KeyboardFilters() const { return keyboardFilters_; }
+  const inspect::IniListing& SystemIni() const { return systemIni_; }
+  const inspect::IniListing& WinIni() const { return winIni_; }
+  // The main window's startup page, which loads it itself (with the RegBase comparison).
+  const std::vector<inspect::StartupF>& StartupValues() const { return startupValues_; }
+  std::vector<inspect::StartupF>& StartupPageStore() { return startupValues_; }
 
   // Subscribes for as long as the returned subscription lives.
   [[nodiscard]] ListsSubscription Subscribe(ListsObserver& observer) {
@@ -105,6 +110,19 @@ class InspectionLists {
   // leaves the list. The outcome, with the system's reason on failure.
   platform::Removal RemoveStartupFile(size_t index);
 
+  // The service buttons on row `index`: the row takes its new state (or start type) on
+  // success and keeps the old one on failure, and on success every window is told
+  // (kServiceStates). A row not read completely is left alone (false); `why` receives the
+  // manager's reason for a refusal.
+  bool StartListedService(size_t index, platform::SystemError* why = nullptr);
+  bool StopListedService(size_t index, platform::SystemError* why = nullptr);
+  bool SetListedServiceStartType(size_t index, platform::StartType type,
+                           platform::SystemError* why = nullptr);
+  // Stops the first listed service whose image path begins with `pathPrefix` (ignoring
+  // case), letting pending messages through before each row; a failed stop goes on with
+  // the next. An empty prefix names no service.
+  bool StopListedServiceByImagePath(const std::string& pathPrefix, common::MessagePump& pump);
+
   // Tells the subscribers that the lists in `which` changed.
   void Changed(ListSet which);
 
@@ -115,8 +133,19 @@ class InspectionLists {
   // Loads without telling anyone.
   bool LoadIni(const std::string& fileName, common::Prompts& prompts);
 
+  // One service button's step on a row, told to every window when it succeeded.
+  template <typename Step>
+  bool ChangeService(size_t index, Step step);
+
   platform::Platform platform_;
   std::vector<ListsObserver*> observers_;
+  std::vector<inspect::StartupF> startupValues_;
+  std::vector<inspect::StartupRegEntry> startupRegistry_;
+  std::vector<inspect::StartupFolderEntry> startupFolders_;
+  inspect::ServiceListing services_;
+  inspect::KeyboardFilterListing keyboardFilters_;
+  inspect::IniListing systemIni_;
+  inspect::IniListing winIni_;
 };
 
 }  // namespace morvanta::app

@@ -21,12 +21,12 @@ std::string Session::DatabaseDate() { return database_.DatabaseDate(catalog_); }
 
 inspect::InventorySources Session::InventorySources() const {
   inspect::InventorySources sources;
-  sources.startupValues = lists_.startupValues;
-  for (const auto& row : lists_.startupFolders) sources.startupFolderTargets.push_back(row.target);
-  for (const auto& row : lists_.services.rows)
+  sources.startupValues = lists_.StartupValues();
+  for (const auto& row : lists_.StartupFolders()) sources.startupFolderTargets.push_back(row.target);
+  for (const auto& row : lists_.Services().rows)
     if (row.IsComplete()) sources.serviceImagePaths.push_back(row.imagePath);
-  if (!lists_.systemIni.notice)
-    for (const auto& row : lists_.systemIni.rows) sources.systemIniLines.push_back(row.line);
+  if (!lists_.SystemIni().notice)
+    for (const auto& row : lists_.SystemIni().rows) sources.systemIniLines.push_back(row.line);
   return sources;
 }
 

@@ -90,7 +90,7 @@ void HeadlessReportPages::RefreshProcesses() {
 
 void HeadlessReportPages::RefreshStartup() {
   inspect::StartupPage(s_.Platform(), s_.Catalog(), {startup_, report_, prompts_},
-                       s_.ProgramFile(remedy::kRegBaseFileName), s_.Lists().startupValues)
+                       s_.ProgramFile(remedy::kRegBaseFileName), s_.Lists().StartupPageStore())
       .Refresh();
 }
 
@@ -117,7 +117,7 @@ void WriteReportTail(app::Session& session, const ReportSections& sections,
   const app::InspectionLists& lists = session.Lists();
   if (sections.startupFiles) {
     write("");
-    const auto& folders = lists.startupFolders;
+    const auto& folders = lists.StartupFolders();
     if (folders.empty()) {
       // The list's placeholder row counts, and has no command.
       write(msg(Msg::StartupFolderSection) + "1)");
@@ -134,12 +134,12 @@ void WriteReportTail(app::Session& session, const ReportSections& sections,
       write(msg(heading) + Count(listing.rows.size()) + ")");
       for (const auto& row : listing.rows) write(msg(Msg::Path) + row.line);
     };
-    iniSection(lists.winIni, Msg::WinIniSection);
-    iniSection(lists.systemIni, Msg::SystemIniSection);
+    iniSection(lists.WinIni(), Msg::WinIniSection);
+    iniSection(lists.SystemIni(), Msg::SystemIniSection);
   }
 
   write("");
-  const auto& filters = lists.keyboardFilters.rows;
+  const auto& filters = lists.KeyboardFilters().rows;
   write(msg(Msg::KeyboardDriversSection) + Count(filters.size()) + ")");
   for (const auto& row : filters) {
     write(msg(Msg::Name) + row.name);
@@ -153,7 +153,7 @@ void WriteReportTail(app::Session& session, const ReportSections& sections,
 
   if (sections.services) {
     write("");
-    const auto& services = lists.services.rows;
+    const auto& services = lists.Services().rows;
     write(msg(Msg::ServicesSection) + Count(services.size()) + ")");
     for (const auto& row : services) {
       // A row read only in part has no status: its brackets stay empty.

@@ -86,7 +86,7 @@ class QuickScan {
         common::NoReport noReport;
         inspect::StartupPage startup(p_, s_.Catalog(), {v_.startupList, noReport, v_.prompts},
                                      s_.ProgramFile(remedy::kRegBaseFileName),
-                                     s_.Lists().startupValues);
+                                     s_.Lists().StartupPageStore());
         startup.Refresh();
         inspect::CollectRunningObjects(p_, s_.Catalog(), s_.InventorySources(),
                                        s_.RunningObjects(), v_.pump, &v_.status);

@@ -113,21 +113,21 @@ std::vector<ReportRow> BuildReportRows(app::Session& session, common::MessagePum
                row.ticked);
   };
   const app::InspectionLists& lists = session.Lists();
-  for (const auto& entry : lists.startupFolders)
+  for (const auto& entry : lists.StartupFolders())
     resolved("Startup", entry.target, entry.fileName, FolderOf(entry.fullPath), entry.target,
              true);
-  for (const auto& row : lists.services.rows)
+  for (const auto& row : lists.Services().rows)
     if (row.IsComplete())
       resolved("Service", row.imagePath, row.keyName,
                "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\" + row.keyName,
                row.imagePath, row.startType != platform::StartType::Disabled);
-  iniRows("System.ini", lists.systemIni, "system.ini");
+  iniRows("System.ini", lists.SystemIni(), "system.ini");
 
-  for (const auto& entry : lists.startupRegistry)
+  for (const auto& entry : lists.StartupRegistry())
     if (!entry.enabled)
       value("RegDisabled", inspect::RootOfCode(entry.code), inspect::KeyOfCode(entry.code),
             entry.name, entry.command);
-  iniRows("Win.ini", lists.winIni, "win.ini");
+  iniRows("Win.ini", lists.WinIni(), "win.ini");
   return rows;
 }
 
@@ -237,8 +237,12 @@ std::optional<std::string> ReportManager::StopServiceOf(const std::string& path,
   if (path.empty()) return std::nullopt;
   platform::Platform& p = s_.Platform();
   try {
-    for (inspect::ServiceRow& row : s_.Lists().services.rows) {
+    app::InspectionLists& lists = s_.Lists();
+    for (size_t index = 0; index < lists.Services().rows.size(); ++index) {
+      // The messages may reload the list: the row is taken after them.
       v_.pump.ProcessPendingMessages();
+      if (index >= lists.Services().rows.size()) break;
+      const inspect::ServiceRow& row = lists.Services().rows[index];
       if (!row.IsComplete()) continue;
       if (!platform::StartsWithNoCase(row.imagePath, path) &&
           !platform::StartsWithNoCase(row.imagePath, "\"" + path))
@@ -247,7 +251,7 @@ std::optional<std::string> ReportManager::StopServiceOf(const std::string& path,
       if (auto status = p.services.QueryStatus(row.keyName);
           status && status->state == platform::ServiceState::Stopped)
         continue;
-      if (inspect::StopServiceRow(p, row)) return row.keyName;
+      if (lists.StopListedService(index)) return row.keyName;
       if (std::find(failed.begin(), failed.end(), row.keyName) == failed.end())
         failed.push_back(row.keyName);
     }

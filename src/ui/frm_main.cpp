@@ -46,6 +46,7 @@ void TfrmMain::ListsChanged(app::ListSet which) {
   if (which & app::kSystemIniList) ShowIniLines(true);
   if (which & app::kWinIniList) ShowIniLines(false);
   if (which & app::kServicesList) ShowServiceRows();
+  else if (which & app::kServiceStates) ShowServiceStates();
 }
 
 void TfrmMain::ShowTab(int tab) {
@@ -276,7 +277,7 @@ void TfrmMain::SetServiceCells(int item, const inspect::ServiceRow& row) {
 }
 
 void TfrmMain::ShowServiceRows() {
-  const inspect::ServiceListing& listing = Lists().services;
+  const inspect::ServiceListing& listing = Lists().Services();
   ListView2.Clear();
   for (size_t index = 0; index < listing.rows.size(); ++index) {
     const auto& row = listing.rows[index];
@@ -291,8 +292,16 @@ void TfrmMain::ShowServiceRows() {
   ChangeCmdStatus(true, ListView2.SelectedIndex());
 }
 
-inspect::ServiceRow* TfrmMain::ServiceRowOf(int item) {
-  return ItemOf(ListView2, Lists().services.rows, item);
+void TfrmMain::ShowServiceStates() {
+  // The same rows in the same places: the selection and the scroll stay.
+  for (int item = 0; item < ListView2.ItemCount(); ++item)
+    if (const inspect::ServiceRow* row = ServiceRowOf(item)) SetServiceCells(item, *row);
+  // Not while a step of this window's own runs: it puts the buttons back at its end.
+  if (::IsWindowEnabled(ListView2.Handle())) ChangeCmdStatus(true, ListView2.SelectedIndex());
+}
+
+const inspect::ServiceRow* TfrmMain::ServiceRowOf(int item) {
+  return ItemOf(ListView2, Lists().Services().rows, item);
 }
 
 void TfrmMain::ChangeCmdStatus(bool enable, int item) {
@@ -303,18 +312,17 @@ void TfrmMain::ChangeCmdStatus(bool enable, int item) {
   cmdServiceChangeStartupMode.Enable(states.startupMode);
 }
 
-void TfrmMain::RunServiceStep(int item, int cell,
-                              const std::function<bool(inspect::ServiceRow&)>& op) {
-  inspect::ServiceRow* row = ServiceRowOf(item);
-  if (!row) return;
+void TfrmMain::RunServiceStep(int item, int cell, const ServiceStep& op) {
+  const auto index = ElementIndexOf(ListView2, Lists().Services().rows.size(), item);
+  if (!index) return;
   ChangeCmdStatus(false, item);
   ListView2.SetSubItemText(item, cell + 1, "");
   HCURSOR cursor = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
   ::EnableWindow(ListView2.Handle(), FALSE);
   ::UpdateWindow(ListView2.Handle());
-  op(*row);
+  op(*index, Lists().Services().rows[*index]);
   // The row holds its new state on success and its old one on failure.
-  SetServiceCells(item, *row);
+  SetServiceCells(item, Lists().Services().rows[*index]);
   ChangeCmdStatus(true, item);
   ::EnableWindow(ListView2.Handle(), TRUE);
   ::SetFocus(ListView2.Handle());
@@ -331,20 +339,18 @@ void TfrmMain::TellServiceRefusal(const std::string& what, const inspect::Servic
 }
 
 void TfrmMain::cmdServiceStartClick() {
-  RunServiceStep(ListView2.SelectedIndex(), 1, [this](inspect::ServiceRow& row) {
+  RunServiceStep(ListView2.SelectedIndex(), 1, [this](size_t index, const inspect::ServiceRow& row) {
     platform::SystemError why;
-    const bool started = inspect::StartServiceRow(P(), row, &why);
+    Lists().StartListedService(index, &why);
     TellServiceRefusal("start", row, why);
-    return started;
   });
 }
 
 void TfrmMain::cmdServiceStopClick() {
-  RunServiceStep(ListView2.SelectedIndex(), 1, [this](inspect::ServiceRow& row) {
+  RunServiceStep(ListView2.SelectedIndex(), 1, [this](size_t index, const inspect::ServiceRow& row) {
     platform::SystemError why;
-    const bool stopped = inspect::StopServiceRow(P(), row, &why);
+    Lists().StopListedService(index, &why);
     TellServiceRefusal("stop", row, why);
-    return stopped;
   });
 }
 
@@ -366,12 +372,12 @@ void TfrmMain::cmdServiceChangeStartupModeClick() {
 }
 
 void TfrmMain::mnuServiceStartupTypeClick(platform::StartType type) {
-  RunServiceStep(ListView2.SelectedIndex(), 2, [this, type](inspect::ServiceRow& row) {
-    platform::SystemError why;
-    const bool changed = inspect::SetStartTypeRow(P(), row, type, &why);
-    TellServiceRefusal("change the start type of", row, why);
-    return changed;
-  });
+  RunServiceStep(ListView2.SelectedIndex(), 2,
+                 [this, type](size_t index, const inspect::ServiceRow& row) {
+                   platform::SystemError why;
+                   Lists().SetListedServiceStartType(index, type, &why);
+                   TellServiceRefusal("change the start type of", row, why);
+                 });
 }
 
 void TfrmMain::ListView2DblClick() {
@@ -394,11 +400,8 @@ void TfrmMain::ListView2DblClick() {
 }
 
 bool TfrmMain::StopServiceByImagePath(const std::string& pathPrefix) {
-  if (!inspect::StopServiceByImagePath(P(), Lists().services.rows, pathPrefix, pump_)) return false;
-  // Show the stopped row's new status.
-  for (int item = 0; item < ListView2.ItemCount(); ++item)
-    if (const inspect::ServiceRow* row = ServiceRowOf(item)) SetServiceCells(item, *row);
-  return true;
+  // The stopped row's new status comes back through ListsChanged.
+  return Lists().StopListedServiceByImagePath(pathPrefix, pump_);
 }
 
 // Filters tab.
@@ -407,7 +410,7 @@ void TfrmMain::ScanKeyboardFilterDriver() { Lists().ReloadKeyboardFilters(); }
 
 void TfrmMain::ShowKeyboardFilters() {
   ListView3.Clear();
-  for (const auto& row : Lists().keyboardFilters.rows) {
+  for (const auto& row : Lists().KeyboardFilters().rows) {
     const int item = ListView3.AddItem(row.name);
     const std::string path = inspect::FilterPathCellText(row);
     if (!path.empty()) ListView3.SetSubItemText(item, 1, path);
@@ -415,7 +418,7 @@ void TfrmMain::ShowKeyboardFilters() {
 }
 
 void TfrmMain::DelKBf() {
-  const auto& filters = Lists().keyboardFilters;
+  const auto& filters = Lists().KeyboardFilters();
   const int item = ListView3.SelectedIndex();
   if (item < 0 || filters.notice || item >= static_cast<int>(filters.rows.size())) return;
   inspect::KeyboardFilterListing listing = filters;
@@ -437,7 +440,7 @@ void TfrmMain::DelKBf() {
 void TfrmMain::ScanSystemINI(const std::string& fileName) { Lists().ReloadIni(fileName, prompts_); }
 
 void TfrmMain::ShowIniLines(bool system) {
-  const inspect::IniListing& listing = system ? Lists().systemIni : Lists().winIni;
+  const inspect::IniListing& listing = system ? Lists().SystemIni() : Lists().WinIni();
   ListView& list = system ? ListView4 : ListView5;
   const bool was = settingChecks_;
   settingChecks_ = true;
@@ -450,7 +453,7 @@ void TfrmMain::ShowIniLines(bool system) {
   settingChecks_ = was;
 }
 
-void TfrmMain::IniMouseUp(const std::string& fileName, ListView& list, inspect::IniListing& rows,
+void TfrmMain::IniMouseUp(const std::string& fileName, ListView& list, const inspect::IniListing& rows,
                           int row) {
   if (row < 0 || rows.notice || row >= static_cast<int>(rows.rows.size())) return;
   const inspect::IniRow current = rows.rows[static_cast<size_t>(row)];

@@ -67,6 +67,7 @@ class TfrmMain : public Window, public app::ListsObserver {
 
   // Services tab: the session's service rows in ListView2.
   void ShowServiceRows();
+  void ShowServiceStates();
   void cmdServiceStartClick();
   void cmdServiceStopClick();
   void cmdServiceRestartClick();
@@ -87,12 +88,12 @@ class TfrmMain : public Window, public app::ListsObserver {
   // (ListView5).
   void ScanSystemINI(const std::string& fileName);
   // `ListView4MouseUp` / `ListView5MouseUp`: the mouse changed the row's check box.
-  void ListView4MouseUp(int row) { IniMouseUp("System.ini", ListView4, Lists().systemIni, row); }
-  void ListView5MouseUp(int row) { IniMouseUp("Win.ini", ListView5, Lists().winIni, row); }
+  void ListView4MouseUp(int row) { IniMouseUp("System.ini", ListView4, Lists().SystemIni(), row); }
+  void ListView5MouseUp(int row) { IniMouseUp("Win.ini", ListView5, Lists().WinIni(), row); }
 
   // The rows as last loaded live in the session, which the reports read. The registry list
   // is empty while its list shows the placeholder.
-  const std::vector<inspect::StartupRegEntry>& RegistryRows() { return Lists().startupRegistry; }
+  const std::vector<inspect::StartupRegEntry>& RegistryRows() { return Lists().StartupRegistry(); }
   // Whether the row's value lives in the live key, as the list last saw it.
   bool RowEnabledMarker(int row);
 
@@ -129,11 +130,13 @@ class TfrmMain : public Window, public app::ListsObserver {
   void OnContextMenu(LPARAM lParam);
   bool OnNotify(const NMHDR& header);
   bool OnCommand(WPARAM wParam, LPARAM lParam);
-  inspect::ServiceRow* ServiceRowOf(int item);
+  const inspect::ServiceRow* ServiceRowOf(int item);
   // The registry entry a row of ListView1 stands for; null for the placeholder.
-  inspect::StartupRegEntry* RegistryEntryOf(int row);
+  const inspect::StartupRegEntry* RegistryEntryOf(int row);
   // Blanks the cell, runs the operation with the list disabled, shows its outcome.
-  void RunServiceStep(int item, int cell, const std::function<bool(inspect::ServiceRow&)>& op);
+  // One service button's step on the row at `index`, with the row as it was.
+  using ServiceStep = std::function<void(size_t index, const inspect::ServiceRow& row)>;
+  void RunServiceStep(int item, int cell, const ServiceStep& op);
   // Tells the manager's reason for a refused start, stop or start-type change.
   void TellServiceRefusal(const std::string& what, const inspect::ServiceRow& row,
                           const platform::SystemError& why);
@@ -142,7 +145,7 @@ class TfrmMain : public Window, public app::ListsObserver {
   void ShowStartupPrograms();
   void ShowKeyboardFilters();
   void ShowIniLines(bool system);
-  void IniMouseUp(const std::string& fileName, ListView& list, inspect::IniListing& rows, int row);
+  void IniMouseUp(const std::string& fileName, ListView& list, const inspect::IniListing& rows, int row);
   // Sets a check box from the program, which is no user's change.
   void SetCheckQuietly(ListView& list, int row, bool checked);
   // A check-box change of one of the three lists with check boxes, made by the mouse.

@@ -35,7 +35,7 @@ void TfrmMain::ShowStartupPrograms() {
   ListView1_2.Clear();
   images_.TrimTo(designImages_);
 
-  const auto& registry = Lists().startupRegistry;
+  const auto& registry = Lists().StartupRegistry();
   ListView1.SetCheckBoxes(!registry.empty());
   if (registry.empty()) ListView1.AddItem(kPlaceholder, 0);
   for (size_t index = 0; index < registry.size(); ++index) {
@@ -48,7 +48,7 @@ void TfrmMain::ShowStartupPrograms() {
     ListView1.SetItemData(row, static_cast<LPARAM>(index + 1));
   }
 
-  const auto& folders = Lists().startupFolders;
+  const auto& folders = Lists().StartupFolders();
   if (folders.empty()) ListView1_2.AddItem(kPlaceholder, 0);
   for (const auto& entry : folders) {
     const int row = ListView1_2.AddItem(entry.fileName, images_.AddIconOf(entry.target));
@@ -59,8 +59,8 @@ void TfrmMain::ShowStartupPrograms() {
   settingChecks_ = was;
 }
 
-inspect::StartupRegEntry* TfrmMain::RegistryEntryOf(int row) {
-  return ItemOf(ListView1, Lists().startupRegistry, row);
+const inspect::StartupRegEntry* TfrmMain::RegistryEntryOf(int row) {
+  return ItemOf(ListView1, Lists().StartupRegistry(), row);
 }
 
 bool TfrmMain::RowEnabledMarker(int row) {
@@ -70,7 +70,7 @@ bool TfrmMain::RowEnabledMarker(int row) {
 
 void TfrmMain::ListView1MouseUp(int row) {
   // The placeholder row has no entry behind it.
-  inspect::StartupRegEntry* entry = RegistryEntryOf(row);
+  const inspect::StartupRegEntry* entry = RegistryEntryOf(row);
   if (!entry) return;
   const auto change = inspect::CheckChangeOf(ListView1.IsChecked(row), entry->enabled);
   if (change == inspect::CheckChange::None) return;
@@ -79,7 +79,7 @@ void TfrmMain::ListView1MouseUp(int row) {
 }
 
 bool TfrmMain::ChangeReg(int row, bool remove) {
-  inspect::StartupRegEntry* entry = RegistryEntryOf(row);
+  const inspect::StartupRegEntry* entry = RegistryEntryOf(row);
   if (!entry) return false;
   const bool ticked = ListView1.IsChecked(row);
   const auto index = static_cast<size_t>(ListView1.ItemData(row) - 1);
@@ -107,11 +107,11 @@ void TfrmMain::PopupMenu1Popup() {
   if (activeTab_ == kStartupTab) {
     remove = detail = ::GetFocus() == ListView1.Handle() ? RegistryEntryOf(ListView1.SelectedIndex()) != nullptr
                                                          : ListView1_2.SelectedIndex() >= 0 &&
-                                                               !Lists().startupFolders.empty();
+                                                               !Lists().StartupFolders().empty();
   } else if (activeTab_ == kFiltersTab) {
     // A notice row is no driver; a driver whose file was not found has nothing to show; the
     // keyboard class driver is never offered for removal.
-    const auto& filters = Lists().keyboardFilters;
+    const auto& filters = Lists().KeyboardFilters();
     const int row = ListView3.SelectedIndex();
     const bool driver = !filters.notice && row >= 0 && row < static_cast<int>(filters.rows.size());
     remove = driver && !filters.rows[static_cast<size_t>(row)].classDriver;
@@ -140,7 +140,7 @@ void TfrmMain::mnuDelClick() {
     if (entry && AskRemove(entry->name)) ChangeReg(row, true);
     return;
   }
-  const auto& folders = Lists().startupFolders;
+  const auto& folders = Lists().StartupFolders();
   const int row = ListView1_2.SelectedIndex();
   if (row < 0 || row >= static_cast<int>(folders.size())) return;
   const std::string name = folders[static_cast<size_t>(row)].fileName;
@@ -154,7 +154,7 @@ void TfrmMain::mnuDelClick() {
 
 void TfrmMain::mnuInfClick() {
   if (activeTab_ == kFiltersTab) {
-    const auto& filters = Lists().keyboardFilters;
+    const auto& filters = Lists().KeyboardFilters();
     const int row = ListView3.SelectedIndex();
     if (filters.notice || row < 0 || row >= static_cast<int>(filters.rows.size())) return;
     const std::string& file = filters.rows[static_cast<size_t>(row)].file;
@@ -167,7 +167,7 @@ void TfrmMain::mnuInfClick() {
     P().shell.ShowProperties(entry->programPath, Handle());
     return;
   }
-  const auto& folders = Lists().startupFolders;
+  const auto& folders = Lists().StartupFolders();
   const int folderRow = ListView1_2.SelectedIndex();
   if (folderRow >= 0 && folderRow < static_cast<int>(folders.size()))
     P().shell.ShowProperties(folders[static_cast<size_t>(folderRow)].target, Handle());

@@ -49,7 +49,7 @@ TForm1::TForm1(app::Session& session, WindowDirectory& windows, HWND owner)
       processPage_(session.Platform(), session.Catalog(),
                    {list2Rows_, label3Text_, statusHint_, report_, prompts_}),
       startupPage_(session.Platform(), session.Catalog(), {list3Rows_, report_, prompts_},
-                   session.ProgramFile(remedy::kRegBaseFileName), session.Lists().startupValues),
+                   session.ProgramFile(remedy::kRegBaseFileName), session.Lists().StartupPageStore()),
       update_(session, session.Tasks(),
               {prompts_, statusHint_, statusDate_, label2Text_, pump_, *this}) {
   WindowArgs args;
@@ -486,6 +486,7 @@ void TForm1::xpButton12Click() {
 
 void TForm1::ListsChanged(app::ListSet which) {
   if (which & app::kServicesList) ShowServiceRows();
+  else if (which & app::kServiceStates) ShowServiceStates();
 }
 
 std::string TForm1::StatusText(const inspect::ServiceRow& row) const {
@@ -496,7 +497,7 @@ std::string TForm1::StatusText(const inspect::ServiceRow& row) const {
 }
 
 void TForm1::ShowServiceRows() {
-  const inspect::ServiceListing& listing = session_.Lists().services;
+  const inspect::ServiceListing& listing = session_.Lists().Services();
   ListView2.Clear();
   for (size_t index = 0; index < listing.rows.size(); ++index) {
     const auto& row = listing.rows[index];
@@ -510,34 +511,44 @@ void TForm1::ShowServiceRows() {
   ::EnableWindow(ListView2.Handle(), listing.listEnabled ? TRUE : FALSE);
 }
 
-inspect::ServiceRow* TForm1::ServiceRowOf(int item) {
-  return ItemOf(ListView2, session_.Lists().services.rows, item);
+void TForm1::ShowServiceStates() {
+  // The same rows in the same places: the selection and the scroll stay.
+  for (int item = 0; item < ListView2.ItemCount(); ++item)
+    if (const inspect::ServiceRow* row = ServiceRowOf(item)) {
+      ListView2.SetSubItemText(item, 2, StatusText(*row));
+      ListView2.SetSubItemText(item, 3, inspect::StartTypeCellText(*row));
+    }
+}
+
+const inspect::ServiceRow* TForm1::ServiceRowOf(int item) {
+  return ItemOf(ListView2, session_.Lists().Services().rows, item);
 }
 
 void TForm1::RunServiceAction(ServiceAction action) {
   const int item = ListView2.SelectedIndex();
-  inspect::ServiceRow* row = ServiceRowOf(item);
-  if (!row) return;
+  app::InspectionLists& lists = session_.Lists();
+  const auto index = ElementIndexOf(ListView2, lists.Services().rows.size(), item);
+  if (!index) return;
+  const inspect::ServiceRow& row = lists.Services().rows[*index];
   auto step = [&](bool start) {
     ListView2.SetSubItemText(item, 2, "");
     HCURSOR cursor = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
     ::EnableWindow(ListView2.Handle(), FALSE);
     ::UpdateWindow(ListView2.Handle());
-    platform::Platform& p = session_.Platform();
     platform::SystemError why;
     if (start)
-      inspect::StartServiceRow(p, *row, &why);
+      lists.StartListedService(*index, &why);
     else
-      inspect::StopServiceRow(p, *row, &why);
+      lists.StopListedService(*index, &why);
     // The row holds its new state on success and its old one on failure.
-    ListView2.SetSubItemText(item, 2, StatusText(*row));
+    ListView2.SetSubItemText(item, 2, StatusText(row));
     ::EnableWindow(ListView2.Handle(), TRUE);
     ::SetFocus(ListView2.Handle());
     ::SetCursor(cursor);
     // Without the rights for the service the user learns why its state stayed.
     if (why.code == platform::kErrorAccessDenied)
       prompts_.Tell({common::PromptKind::Error, common::Msg::None,
-                     std::string(start ? "Cannot start [" : "Cannot stop [") + row->displayName +
+                     std::string(start ? "Cannot start [" : "Cannot stop [") + row.displayName +
                          "]!\r\n" + platform::DescribeError(why)});
   };
   if (action != ServiceAction::Start) step(false);

@@ -135,6 +135,7 @@ class TForm1 : public Window,
 
   // Shows the session's service rows; again whenever the services list changes.
   void ShowServiceRows();
+  void ShowServiceStates();
   void ListsChanged(app::ListSet which) override;
 
   // Sets status panel 2 and the welcome label to "Last Update: " and the database date.
@@ -174,7 +175,7 @@ class TForm1 : public Window,
   enum class ServiceAction { Start, Stop, Restart };
   void RunServiceAction(ServiceAction action);
   // The session's service row an item of ListView2 shows; null for none.
-  inspect::ServiceRow* ServiceRowOf(int item);
+  const inspect::ServiceRow* ServiceRowOf(int item);
   std::string StatusText(const inspect::ServiceRow& row) const;
   std::string Msg(common::Msg entry) const { return session_.Catalog().Text(entry); }
   // Status panel 2 takes the width its text needs; panel 0 gives way.

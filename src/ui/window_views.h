@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,12 +44,18 @@ class ListViewRows : public common::CheckList {
 
 // The element a list view's item leads to through its data word, which holds the element's
 // index + 1 (the list may sort its items); null for an item without one.
-template <typename T>
-T* ItemOf(const ListView& list, std::vector<T>& elements, int item) {
-  if (item < 0 || item >= list.ItemCount()) return nullptr;
+// The index of the element an item leads to; nullopt for an item without one.
+inline std::optional<size_t> ElementIndexOf(const ListView& list, size_t elements, int item) {
+  if (item < 0 || item >= list.ItemCount()) return std::nullopt;
   const LPARAM data = list.ItemData(item);
-  if (data < 1 || static_cast<size_t>(data) > elements.size()) return nullptr;
-  return &elements[static_cast<size_t>(data - 1)];
+  if (data < 1 || static_cast<size_t>(data) > elements) return std::nullopt;
+  return static_cast<size_t>(data - 1);
+}
+
+template <typename Elements>
+auto ItemOf(const ListView& list, Elements& elements, int item) -> decltype(&elements[0]) {
+  const auto index = ElementIndexOf(list, elements.size(), item);
+  return index ? &elements[*index] : nullptr;
 }
 
 // The lines of a multi-line text box.

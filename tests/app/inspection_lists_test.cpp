@@ -2,7 +2,8 @@
 // after the machine changed, the subscribers told which lists changed (and no longer once
 // their subscription is gone), an INI file that cannot be read keeping its list, and the
 // changes made through the lists: a Run value moved or removed, a Startup-folder file
-// deleted or refused with the system's reason.
+// deleted or refused with the system's reason, a service started, stopped or set to
+// another start type (every window told, the row following) or refused.
 #include "app/inspection_lists.h"
 
 #include <gtest/gtest.h>
@@ -49,22 +50,22 @@ class InspectionListsTest : public ::testing::Test {
 
   std::vector<std::string> RunNames() const {
     std::vector<std::string> names;
-    for (const auto& entry : lists.startupRegistry) names.push_back(entry.name);
+    for (const auto& entry : lists.StartupRegistry()) names.push_back(entry.name);
     return names;
   }
   std::vector<std::string> FolderNames() const {
     std::vector<std::string> names;
-    for (const auto& entry : lists.startupFolders) names.push_back(entry.fileName);
+    for (const auto& entry : lists.StartupFolders()) names.push_back(entry.fileName);
     return names;
   }
   std::vector<std::string> ServiceNames() const {
     std::vector<std::string> names;
-    for (const auto& row : lists.services.rows) names.push_back(row.keyName);
+    for (const auto& row : lists.Services().rows) names.push_back(row.keyName);
     return names;
   }
   std::vector<std::string> FilterNames() const {
     std::vector<std::string> names;
-    for (const auto& row : lists.keyboardFilters.rows) names.push_back(row.name);
+    for (const auto& row : lists.KeyboardFilters().rows) names.push_back(row.name);
     return names;
   }
   std::unique_ptr<platform::RegistryKey> Key(const std::string& path) {
@@ -90,8 +91,8 @@ TEST_F(InspectionListsTest, ReloadLoadsEveryListAndTellsOnce) {
   EXPECT_EQ(FolderNames(), std::vector<std::string>{"Agent.lnk"});
   EXPECT_EQ(ServiceNames(), std::vector<std::string>{"mvsvc"});
   EXPECT_EQ(FilterNames(), std::vector<std::string>{"kbdclass"});
-  EXPECT_EQ(Lines(lists.systemIni), std::vector<std::string>{"load=c:\\tools\\agent.exe"});
-  EXPECT_EQ(Lines(lists.winIni), std::vector<std::string>{"run=c:\\tools\\agent.exe"});
+  EXPECT_EQ(Lines(lists.SystemIni()), std::vector<std::string>{"load=c:\\tools\\agent.exe"});
+  EXPECT_EQ(Lines(lists.WinIni()), std::vector<std::string>{"run=c:\\tools\\agent.exe"});
   EXPECT_EQ(recorder.told, std::vector<ListSet>{kAllLists});
   EXPECT_TRUE(prompts.shown.empty());
 
@@ -140,12 +141,12 @@ TEST_F(InspectionListsTest, EachReloadSeesAChangeAndTellsItsLists) {
       {"System.ini",
        [&] { fake.files.PutFile("C:\\windows\\system.ini", "[boot]\r\nload=c:\\tools\\b.exe\r\n"); },
        [&] { lists.ReloadIni("System.ini", prompts); },
-       [&] { return Lines(lists.systemIni) == std::vector<std::string>{"load=c:\\tools\\b.exe"}; },
+       [&] { return Lines(lists.SystemIni()) == std::vector<std::string>{"load=c:\\tools\\b.exe"}; },
        kSystemIniList},
       {"Win.ini",
        [&] { fake.files.PutFile("C:\\windows\\win.ini", "[windows]\r\nload=c:\\tools\\w.exe\r\n"); },
        [&] { lists.ReloadIni("Win.ini", prompts); },
-       [&] { return Lines(lists.winIni) == std::vector<std::string>{"load=c:\\tools\\w.exe"}; },
+       [&] { return Lines(lists.WinIni()) == std::vector<std::string>{"load=c:\\tools\\w.exe"}; },
        kWinIniList},
   };
   for (const Case& c : cases) {
@@ -167,8 +168,8 @@ TEST_F(InspectionListsTest, AnIniFileThatCannotBeReadKeepsItsList) {
   recorder.told.clear();
   lists.ReloadIni("System.ini", prompts);
   lists.Reload(pump, prompts);
-  EXPECT_EQ(Lines(lists.systemIni), std::vector<std::string>{"load=c:\\tools\\agent.exe"});
-  EXPECT_EQ(Lines(lists.winIni), std::vector<std::string>{"run=c:\\tools\\agent.exe"});
+  EXPECT_EQ(Lines(lists.SystemIni()), std::vector<std::string>{"load=c:\\tools\\agent.exe"});
+  EXPECT_EQ(Lines(lists.WinIni()), std::vector<std::string>{"run=c:\\tools\\agent.exe"});
   EXPECT_EQ(recorder.told, std::vector<ListSet>{kAllLists & ~kIniLists});
   EXPECT_EQ(prompts.shown.size(), 3u);
 }
@@ -193,7 +194,7 @@ TEST_F(InspectionListsTest, AStartupValueIsMovedOrRemovedThroughTheLists) {
 
   // Unticked: into the "_Bak" key, and the entry says so.
   EXPECT_EQ(lists.ChangeStartupValue(0, false, false), inspect::ChangeResult::Done);
-  EXPECT_FALSE(lists.startupRegistry[0].enabled);
+  EXPECT_FALSE(lists.StartupRegistry()[0].enabled);
   EXPECT_TRUE(Key(std::string(kRun) + "_Bak")->ReadValue("agent"));
   EXPECT_EQ(recorder.told, std::vector<ListSet>{kStartupRegistryList});
 
@@ -236,6 +237,32 @@ TEST_F(InspectionListsTest, AStartupFileDeletionIsDoneOrRefusedWithTheReason) {
   EXPECT_FALSE(fake.files.Exists("C:\\Startup\\Agent.lnk"));
   EXPECT_EQ(FolderNames(), std::vector<std::string>{"Kept.lnk"});
   EXPECT_EQ(recorder.told, std::vector<ListSet>{kStartupFoldersList});
+}
+
+TEST_F(InspectionListsTest, AServiceStepIsToldToEveryWindowOrRefusedWithTheReason) {
+  fake.files.PutFile("C:\\Tools\\svc.exe", "MZ service");
+  lists.ReloadServices(pump);
+  ASSERT_EQ(ServiceNames(), std::vector<std::string>{"mvsvc"});
+  const inspect::ServiceRow& row = lists.Services().rows[0];
+  recorder.told.clear();
+
+  EXPECT_TRUE(lists.StartListedService(0));
+  EXPECT_EQ(row.state, inspect::ServiceRunState::Running);
+  EXPECT_TRUE(lists.SetListedServiceStartType(0, platform::StartType::Disabled));
+  EXPECT_EQ(row.startType, platform::StartType::Disabled);
+  EXPECT_TRUE(lists.StopListedServiceByImagePath("c:\\tools\\SVC.exe", pump));
+  EXPECT_EQ(row.state, inspect::ServiceRunState::Stopped);
+  EXPECT_EQ(recorder.told, std::vector<ListSet>(3, kServiceStates));
+
+  // Refused: the row keeps its state, nobody is told, the reason comes back.
+  fake.services.DenyChanges("mvsvc");
+  recorder.told.clear();
+  platform::SystemError why;
+  EXPECT_FALSE(lists.StartListedService(0, &why));
+  EXPECT_EQ(why.code, platform::kErrorAccessDenied);
+  EXPECT_EQ(row.state, inspect::ServiceRunState::Stopped);
+  EXPECT_FALSE(lists.StopListedService(7));  // no such row
+  EXPECT_TRUE(recorder.told.empty());
 }
 
 }  // namespace

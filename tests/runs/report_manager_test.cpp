@@ -660,7 +660,7 @@ TEST_P(ReportManagerOnMachine, DeletingAServicesFileStopsTheService) {
 
   ManagerOnMachine m(M());
   // The services page as last loaded: the service running.
-  m.session.Lists().services = inspect::LoadServiceListing(p, m.pump);
+  m.session.Lists().ReloadServices(m.pump);
   m.manager.Refresh();
   const int row = m.RowOf("Service", file);
   ASSERT_GE(row, 0);

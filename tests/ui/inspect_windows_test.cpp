@@ -113,7 +113,7 @@ TEST_F(InspectWindowsTest, StartupPageDeletesTickedValuesOnYesOnly) {
   ASSERT_EQ(m_.dialogs.Shown().size(), 3u);
   EXPECT_EQ(m_.dialogs.Shown()[2].text, "Selected values successfully deleted!");
   EXPECT_EQ(main.List3.ItemCount(), 1);
-  EXPECT_EQ(session_->Lists().startupValues.size(), 1u);
+  EXPECT_EQ(session_->Lists().StartupValues().size(), 1u);
 }
 
 TEST_F(InspectWindowsTest, AStartupValueOfAnyLengthIsDeletedThroughTheList) {

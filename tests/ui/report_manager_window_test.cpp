@@ -211,11 +211,11 @@ TEST_F(ReportManagerWindowTest, ShowingAnOpenWindowAgainBringsItToTheFrontRefres
       ->WriteValue("Startup", RegValue::FromString("C:\\Startup"));
   m_.files.CreateDirectory("C:\\Startup");
   m_.shell.CreateShortcut("C:\\Startup\\Agent.lnk", "C:\\Tools\\agent.exe");
-  const size_t before = session_->Lists().startupFolders.size();
+  const size_t before = session_->Lists().StartupFolders().size();
   ASSERT_TRUE(test_util::BringToFront(main.Handle()));
   main.xpButton14.Click();
   EXPECT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == tool.Handle(); }, "the tool window in front"));
-  EXPECT_EQ(session_->Lists().startupFolders.size(), before + 1);
+  EXPECT_EQ(session_->Lists().StartupFolders().size(), before + 1);
   EXPECT_EQ(test_util::Captions(tool.ListView1_2), std::vector<std::string>{"Agent.lnk"});
   test_util::ScreenshotWhenDrawn(tool.Handle(), "tool_window_in_front");
 }

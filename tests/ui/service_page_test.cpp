@@ -236,6 +236,30 @@ TEST_F(ServicePageTest, ToolWindowServicesTab) {
   EXPECT_EQ(tool.ListView2.ItemText(agent, 2), "Stopped");
 }
 
+// A step in one window shows in the other at once, which keeps its selection.
+TEST_F(ServicePageTest, AStepInOneWindowShowsInTheOther) {
+  TForm1& main = app_->Main();
+  TfrmMain& tool = app_->ToolWindow();
+  const int inMain = Item("Agent Service"), inTool = Item(tool.ListView2, "Agent Service");
+  const int toolSelection = Item(tool.ListView2, "Another One");
+  tool.ListView2.Select(toolSelection);
+  main.ListView2.Select(inMain);
+  main.xpButton10.Click();
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(tool.ListView2.ItemText(inTool, 2), "Running");
+  EXPECT_EQ(tool.ListView2.SelectedIndex(), toolSelection);
+
+  tool.ListView2.Select(inTool);
+  ASSERT_TRUE(Settle());
+  tool.mnuServiceStartupTypeClick(StartType::Disabled);
+  EXPECT_EQ(main.ListView2.ItemText(inMain, 3), "Disabled");
+  EXPECT_EQ(main.ListView2.SelectedIndex(), inMain);
+  // The report manager's stop by image path shows in both.
+  EXPECT_TRUE(tool.StopServiceByImagePath("c:\\agent\\AGENT.exe"));
+  EXPECT_EQ(main.ListView2.ItemText(inMain, 2), "Stopped");
+  EXPECT_EQ(tool.ListView2.ItemText(inTool, 2), "Stopped");
+}
+
 TEST_F(ServicePageTest, ToolWindowFiltersTab) {
   TfrmMain& tool = app_->ToolWindow();
   tool.ShowTab(TfrmMain::kFiltersTab);
