@@ -167,22 +167,31 @@ std::string FormatRegIgnoreList(const RegIgnoreList& list) {
   return text;
 }
 
+void IgnoreLists::RemoveFileAt(size_t index) {
+  if (index < files_.size()) files_.erase(files_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void IgnoreLists::RemoveValueAt(size_t index) {
+  if (index < registry_.size())
+    registry_.erase(registry_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
 void IgnoreLists::Load(platform::Files& fs, const std::string& programFolder) {
-  LoadOne(fs, programFolder + kFileIgnoreFileName, files, ParseFileIgnoreList);
-  LoadOne(fs, programFolder + kRegIgnoreFileName, registry, ParseRegIgnoreList);
+  LoadOne(fs, programFolder + kFileIgnoreFileName, files_, ParseFileIgnoreList);
+  LoadOne(fs, programFolder + kRegIgnoreFileName, registry_, ParseRegIgnoreList);
 }
 
 bool IgnoreLists::Save(platform::Files& fs, const std::string& programFolder) const {
   const bool filesSaved =
-      fs.WriteAtomically(programFolder + kFileIgnoreFileName, FormatFileIgnoreList(files));
+      fs.WriteAtomically(programFolder + kFileIgnoreFileName, FormatFileIgnoreList(files_));
   const bool registrySaved =
-      fs.WriteAtomically(programFolder + kRegIgnoreFileName, FormatRegIgnoreList(registry));
+      fs.WriteAtomically(programFolder + kRegIgnoreFileName, FormatRegIgnoreList(registry_));
   return filesSaved && registrySaved;
 }
 
 std::vector<std::string> IgnoreLists::IgnoredPaths() const {
   std::vector<std::string> paths;
-  for (const TFileIgnoreList& entry : files) {
+  for (const TFileIgnoreList& entry : files_) {
     const std::string& text = entry.EntryPath;
     size_t start = 0;
     while (start < text.size()) {
@@ -199,7 +208,7 @@ std::vector<std::string> IgnoreLists::IgnoredPaths() const {
 bool IgnoreLists::IgnoresValue(long long rootIndex, const std::string& keyPath,
                                const std::string& valueName) const {
   const std::string key = WithoutTrailingBackslashes(keyPath);
-  for (const TRegIgnoreList& entry : registry)
+  for (const TRegIgnoreList& entry : registry_)
     if (entry.RootIndex == rootIndex && platform::EqualsNoCase(entry.ValueName, valueName) &&
         platform::EqualsNoCase(WithoutTrailingBackslashes(entry.KeyPath), key))
       return true;

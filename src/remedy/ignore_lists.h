@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/files.h"
@@ -72,8 +73,15 @@ std::string FormatRegIgnoreList(const RegIgnoreList& list);
 // scans and removals ask.
 class IgnoreLists {
  public:
-  FileIgnoreList files;
-  RegIgnoreList registry;
+  const FileIgnoreList& Files() const { return files_; }
+  const RegIgnoreList& Registry() const { return registry_; }
+  void AddFile(TFileIgnoreList entry) { files_.push_back(std::move(entry)); }
+  void AddValue(TRegIgnoreList entry) { registry_.push_back(std::move(entry)); }
+  // An index beyond the end removes nothing.
+  void RemoveFileAt(size_t index);
+  void RemoveValueAt(size_t index);
+  void ReplaceFiles(FileIgnoreList entries) { files_ = std::move(entries); }
+  void ReplaceValues(RegIgnoreList entries) { registry_ = std::move(entries); }
 
   // Loads both from the program folder (with its trailing backslash). A list whose file is
   // missing or cannot be read stays as it is.
@@ -89,6 +97,10 @@ class IgnoreLists {
   // aside) and the value name compared without regard to letter case.
   bool IgnoresValue(long long rootIndex, const std::string& keyPath,
                     const std::string& valueName) const;
+
+ private:
+  FileIgnoreList files_;
+  RegIgnoreList registry_;
 };
 
 }  // namespace morvanta::remedy

@@ -20,13 +20,13 @@ void IgnoreListManager::FormClose() { session_.SaveIgnoreLists(); }
 
 void IgnoreListManager::RebuildFiles() {
   v_.files.Clear();
-  const auto& files = session_.Ignore().files;
+  const auto& files = session_.Ignore().Files();
   for (size_t i = 0; i < files.size(); ++i) v_.files.AddRow(i, files[i].EntryPath, {}, false);
 }
 
 void IgnoreListManager::RebuildValues() {
   v_.registry.Clear();
-  const auto& values = session_.Ignore().registry;
+  const auto& values = session_.Ignore().Registry();
   for (size_t i = 0; i < values.size(); ++i) v_.registry.AddRow(i, values[i].DisplayLine(), {}, false);
 }
 
@@ -43,14 +43,14 @@ std::optional<size_t> IgnoreListManager::DeleteCheckedFiles() {
   if (!AnyChecked(v_.files)) return std::nullopt;
   if (!v_.prompts.Ask({PromptKind::PlainQuestion, Msg::None, kDeleteFilesQuestion, kQuestionCaption}))
     return std::nullopt;
-  const size_t removed = RemoveCheckedLines(session_.Ignore().files, v_.files);
+  const size_t removed = RemoveCheckedLines([this](size_t i) { session_.Ignore().RemoveFileAt(i); }, v_.files);
   v_.prompts.Tell({PromptKind::Information, Msg::None, kFilesDeleted, kInformationCaption});
   return removed;
 }
 
 void IgnoreListManager::ClearFiles() {
   v_.files.Clear();
-  session_.Ignore().files.clear();
+  session_.Ignore().ReplaceFiles({});
 }
 
 void IgnoreListManager::CheckAllFiles(bool checked) {
@@ -59,7 +59,7 @@ void IgnoreListManager::CheckAllFiles(bool checked) {
 
 void IgnoreListManager::AddFolder(const std::optional<std::string>& chosen) {
   if (!chosen || chosen->empty()) return;
-  session_.Ignore().files.push_back(remedy::TFileIgnoreList::Folder(*chosen));
+  session_.Ignore().AddFile(remedy::TFileIgnoreList::Folder(*chosen));
   RebuildFiles();
 }
 
@@ -67,14 +67,14 @@ std::optional<size_t> IgnoreListManager::DeleteCheckedValues() {
   if (!AnyChecked(v_.registry)) return std::nullopt;
   if (!v_.prompts.Ask({PromptKind::PlainQuestion, Msg::None, kDeleteValuesQuestion, kQuestionCaption}))
     return std::nullopt;
-  const size_t removed = RemoveCheckedLines(session_.Ignore().registry, v_.registry);
+  const size_t removed = RemoveCheckedLines([this](size_t i) { session_.Ignore().RemoveValueAt(i); }, v_.registry);
   v_.prompts.Tell({PromptKind::Information, Msg::None, kValuesDeleted, kInformationCaption});
   return removed;
 }
 
 void IgnoreListManager::ClearValues() {
   v_.registry.Clear();
-  session_.Ignore().registry.clear();
+  session_.Ignore().ReplaceValues({});
 }
 
 void IgnoreListManager::CheckAllValues(bool checked) {

@@ -69,10 +69,11 @@ class IgnoreListManager {
   IgnoreListViews v_;
 };
 
-// Removes the entries of the checked lines, the first checked line from the top each time;
-// the number removed. `list` and `lines` are aligned position by position.
-template <typename List>
-size_t RemoveCheckedLines(List& list, common::CheckList& lines) {
+// Removes the entries of the checked lines, the first checked line from the top each time
+// (`removeAt(position)`); the number removed. The list and `lines` are aligned position by
+// position.
+template <typename RemoveAt>
+size_t RemoveCheckedLines(RemoveAt removeAt, common::CheckList& lines) {
   size_t removed = 0;
   for (;;) {
     int first = -1;
@@ -82,7 +83,7 @@ size_t RemoveCheckedLines(List& list, common::CheckList& lines) {
         break;
       }
     if (first < 0) return removed;
-    if (static_cast<size_t>(first) < list.size()) list.erase(list.begin() + first);
+    removeAt(static_cast<size_t>(first));
     lines.DeleteRow(first);
     ++removed;
   }

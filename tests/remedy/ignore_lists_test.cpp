@@ -83,10 +83,11 @@ TEST(IgnoreListFiles, DamagedFilesYieldTheEntriesBeforeTheDamage) {
 
 TEST(IgnoreListRules, PathsAreTheFieldsOfEachEntry) {
   IgnoreLists lists;
-  lists.files = {TFileIgnoreList::Folder("C:\\Tools"), TFileIgnoreList::Folder("D:\\")};
+  lists.ReplaceFiles({TFileIgnoreList::Folder("C:\\Tools"), TFileIgnoreList::Folder("D:\\")});
   for (const char* path : {"E:\\One;E:\\Two\\;", "F:\\single.exe", ";  ;"}) {
-    lists.files.push_back(TFileIgnoreList::Folder(""));
-    lists.files.back().EntryPath = path;
+    TFileIgnoreList entry = TFileIgnoreList::Folder("");
+    entry.EntryPath = path;
+    lists.AddFile(entry);
   }
   EXPECT_EQ(lists.IgnoredPaths(),
             (std::vector<std::string>{"C:\\Tools", "D:", "E:\\One", "E:\\Two", "F:\\single.exe"}));
@@ -124,7 +125,7 @@ TEST(IgnoreListRules, APathIsCoveredOnWholeComponentsWithoutRegardToCase) {
 
 TEST(IgnoreListRules, AValueIsNamedByRootKeyAndNameWithoutRegardToCase) {
   IgnoreLists lists;
-  lists.registry = {kRunValue};
+  lists.ReplaceValues({kRunValue});
   const std::string run = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
   EXPECT_TRUE(lists.IgnoresValue(2, run, "tool"));
   EXPECT_TRUE(lists.IgnoresValue(2, run + "\\", "TOOL"));
@@ -140,9 +141,9 @@ TEST_P(IgnoreListsOnMachine, LoadingLeavesAListWhoseFileIsMissingAndSavingReplac
   auto p = P();
   const std::string folder = M().Scratch() + "\\";
   IgnoreLists lists;
-  lists.files = {TFileIgnoreList::Folder("C:\\Kept")};
+  lists.ReplaceFiles({TFileIgnoreList::Folder("C:\\Kept")});
   lists.Load(p.files, folder);  // neither file: both lists as they were
-  ASSERT_EQ(lists.files.size(), 1u);
+  ASSERT_EQ(lists.Files().size(), 1u);
 
   ASSERT_TRUE(lists.Save(p.files, folder));
   EXPECT_FALSE(p.files.Exists(folder + kFileIgnoreFileName + std::string(".new")));
@@ -150,20 +151,20 @@ TEST_P(IgnoreListsOnMachine, LoadingLeavesAListWhoseFileIsMissingAndSavingReplac
   ASSERT_TRUE(saved);
   EXPECT_EQ(std::string(saved->begin(), saved->end()), "0\r\n");
 
-  lists.files.push_back(TFileIgnoreList::Folder("C:\\Kept"));
+  lists.AddFile(TFileIgnoreList::Folder("C:\\Kept"));
   ASSERT_TRUE(lists.Save(p.files, folder));
   IgnoreLists again;
-  again.registry = {kRunValue};
+  again.ReplaceValues({kRunValue});
   again.Load(p.files, folder);
-  EXPECT_EQ(again.files, lists.files);
-  EXPECT_TRUE(again.registry.empty());  // its file holds none
+  EXPECT_EQ(again.Files(), lists.Files());
+  EXPECT_TRUE(again.Registry().empty());  // its file holds none
 
   // A save that cannot be done leaves the file as it was.
   ASSERT_TRUE(p.files.CreateDirectory(folder + kFileIgnoreFileName + std::string(".new")));
-  lists.files.clear();
+  lists.ReplaceFiles({});
   EXPECT_FALSE(lists.Save(p.files, folder));
   again.Load(p.files, folder);
-  EXPECT_EQ(again.files.size(), 2u);
+  EXPECT_EQ(again.Files().size(), 2u);
   EXPECT_TRUE(p.files.RemoveDirectory(folder + kFileIgnoreFileName + std::string(".new")));
 }
 
@@ -171,26 +172,27 @@ TEST_P(IgnoreListsOnMachine, NamesOfEveryScriptAreStoredInUtf8AndOldAnsiFilesSti
   auto p = P();
   const std::string folder = M().Scratch() + "\\";
   IgnoreLists lists;
-  lists.files = {TFileIgnoreList::Folder("C:\\Users\\Пётр\\正常"),
-                 TFileIgnoreList::Folder("D:\\\xF0\x9F\x98\x80")};
-  lists.registry = {kRunValue};
-  lists.registry[0].ValueName = "Автозапуск";
+  lists.ReplaceFiles({TFileIgnoreList::Folder("C:\\Users\\Пётр\\正常"),
+                 TFileIgnoreList::Folder("D:\\\xF0\x9F\x98\x80")});
+  TRegIgnoreList renamed = kRunValue;
+  renamed.ValueName = "Автозапуск";
+  lists.ReplaceValues({renamed});
   ASSERT_TRUE(lists.Save(p.files, folder));
   const auto saved = p.files.ReadAll(folder + kFileIgnoreFileName);
   ASSERT_TRUE(saved);
   EXPECT_TRUE(platform::Contains(std::string(saved->begin(), saved->end()), "Пётр\\正常;"));
   IgnoreLists again;
   again.Load(p.files, folder);
-  EXPECT_EQ(again.files, lists.files);
-  EXPECT_EQ(again.registry, lists.registry);
+  EXPECT_EQ(again.Files(), lists.Files());
+  EXPECT_EQ(again.Registry(), lists.Registry());
 
   // A list an earlier version wrote in the ANSI code page keeps its meaning.
   const auto ansi = p.files.AnsiCodePage().FromUtf8(FormatFileIgnoreList({TFileIgnoreList::Folder("C:\\Müller")}));
   ASSERT_TRUE(ansi) << "the ANSI code page holds no \"ü\"";
   ASSERT_TRUE(p.files.WriteAll(folder + kFileIgnoreFileName, *ansi));
   again.Load(p.files, folder);
-  ASSERT_EQ(again.files.size(), 1u);
-  EXPECT_EQ(again.files[0].EntryPath, "C:\\Müller;");
+  ASSERT_EQ(again.Files().size(), 1u);
+  EXPECT_EQ(again.Files()[0].EntryPath, "C:\\Müller;");
 }
 
 TEST_P(IgnoreListsOnMachine, AnIgnoredRunValueSurvivesTheStartupValueRemoval) {
@@ -207,7 +209,7 @@ TEST_P(IgnoreListsOnMachine, AnIgnoredRunValueSurvivesTheStartupValueRemoval) {
     ASSERT_TRUE(key->WriteValue(gone, RegValue::FromString("\"" + file + "\"")));
   }
   IgnoreLists lists;
-  lists.registry = {{1, platform::AsciiUpper(run) + "\\", platform::AsciiLower(kept), "", "", false}};
+  lists.ReplaceValues({{1, platform::AsciiUpper(run) + "\\", platform::AsciiLower(kept), "", "", false}});
   const bool deleted = DeleteRegBaseValues(p.files, p.registry, regBase, file, lists);
   auto key = p.registry.OpenKey(RegRoot::CurrentUser, run, platform::RegAccess::All);
   ASSERT_TRUE(key);

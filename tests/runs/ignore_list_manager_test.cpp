@@ -66,7 +66,7 @@ TEST_P(IgnoreListManagerOnMachine, AnAddedFolderShowsWithItsSemicolonTwiceOverAn
             "Folder\r\nC:\\Tools;\r\n\r\n\r\n0\r\n0\r\n0\r\n1\r\n"
             "Folder\r\nC:\\Tools;\r\n\r\n\r\n0\r\n0\r\n0\r\n1\r\n");
   Window again(M());  // a new program run reads it at the window's creation
-  EXPECT_EQ(again.Session().Ignore().files.size(), 2u);
+  EXPECT_EQ(again.Session().Ignore().Files().size(), 2u);
   again.manager.FormShow();
   EXPECT_EQ(again.files.Captions(), (std::vector<std::string>{"C:\\Tools;", "C:\\Tools;"}));
 }
@@ -100,7 +100,7 @@ TEST_P(IgnoreListManagerOnMachine, NothingCheckedSaysSoAndAsksNothing) {
     EXPECT_EQ(shown.caption, "Information");
   }
   EXPECT_EQ(w.files.Captions(), std::vector<std::string>{"C:\\A;"});
-  EXPECT_EQ(w.Session().Ignore().files.size(), 1u);
+  EXPECT_EQ(w.Session().Ignore().Files().size(), 1u);
 }
 
 TEST_P(IgnoreListManagerOnMachine, TwoCheckedLinesGoWithTheirEntriesAndOneMessage) {
@@ -120,8 +120,8 @@ TEST_P(IgnoreListManagerOnMachine, TwoCheckedLinesGoWithTheirEntriesAndOneMessag
   w.prompts.shown.clear();
   EXPECT_EQ(w.manager.DeleteCheckedFiles(), 2u);
   EXPECT_EQ(w.files.Captions(), (std::vector<std::string>{"C:\\A;", "C:\\C;"}));
-  ASSERT_EQ(w.Session().Ignore().files.size(), 2u);
-  EXPECT_EQ(w.Session().Ignore().files[1].EntryPath, "C:\\C;");
+  ASSERT_EQ(w.Session().Ignore().Files().size(), 2u);
+  EXPECT_EQ(w.Session().Ignore().Files()[1].EntryPath, "C:\\C;");
   ASSERT_EQ(w.prompts.shown.size(), 2u);
   EXPECT_EQ(w.prompts.shown[0].kind, PromptKind::PlainQuestion);
   EXPECT_EQ(w.prompts.shown[0].text, "Do you wan't to delete checked files from ignore list?");
@@ -136,7 +136,7 @@ TEST_P(IgnoreListManagerOnMachine, TwoCheckedLinesGoWithTheirEntriesAndOneMessag
   w.prompts.shown.clear();
   EXPECT_EQ(w.manager.DeleteCheckedValues(), 2u);
   EXPECT_EQ(w.registry.RowCount(), 1);
-  EXPECT_EQ(w.Session().Ignore().registry.size(), 1u);
+  EXPECT_EQ(w.Session().Ignore().Registry().size(), 1u);
   EXPECT_EQ(w.prompts.Texts(),
             (std::vector<std::string>{"Do you wan't to delete checked registry values from ignore list?",
                                       "Checked registry values sucessfully deleted from ignore list!"}));

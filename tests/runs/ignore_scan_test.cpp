@@ -29,7 +29,7 @@ class Planted {
   std::string Path(const char* name) const { return m_.ScratchPath(name); }
   // The ignore list entry the window would add for "kept".
   void Ignore(app::Session& session) const {
-    session.Ignore().files.push_back(
+    session.Ignore().AddFile(
         remedy::TFileIgnoreList::Folder(platform::AsciiUpper(m_.ScratchPath("kept"))));
   }
   static constexpr char kWorm[] = "the worm's bytes, wherever they lie";
@@ -72,7 +72,7 @@ TEST_P(IgnoredByScans, TheQuickScanPassesOverAnIgnoredFileAndFindsTheOneBesideIt
 TEST_P(IgnoredByScans, AFlaggedFolderIsWalkedAroundAnIgnoredFolderInsideIt) {
   Planted planted(M());
   Page page(M());
-  page.Session().Ignore().files.push_back(remedy::TFileIgnoreList::Folder(planted.Path("kept\\deep")));
+  page.Session().Ignore().AddFile(remedy::TFileIgnoreList::Folder(planted.Path("kept\\deep")));
   page.QuickScan({"[Worm.Dir]:" + planted.Path("kept") + "\\\\"});
   EXPECT_EQ(AlertPaths(page.Session()),
             Lower({planted.Path("kept"), planted.Path("kept\\worm.exe")}));
@@ -98,7 +98,7 @@ TEST_P(IgnoredByScans, TheFullDriveScanFindsNoCopyInAnIgnoredFolder) {
             Lower({planted.Path("found\\worm.exe"), planted.Path("keptsmith\\worm.exe")}));
   EXPECT_EQ(Lower(page.Session().Scan().Skipped().Paths()), Lower({planted.Path("kept")}));
   // A root the list covers is not walked at all.
-  page.Session().Ignore().files.push_back(remedy::TFileIgnoreList::Folder(M().Scratch() + "\\"));
+  page.Session().Ignore().AddFile(remedy::TFileIgnoreList::Folder(M().Scratch() + "\\"));
   EXPECT_EQ(page.FullScan(M().Scratch() + "\\;").files, 0u);
 }
 

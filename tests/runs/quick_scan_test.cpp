@@ -371,7 +371,7 @@ TEST_P(QuickScanOnMachine, OnlyTheFlaggedFilesOwnProcessEnds) {
   OwnProcess kept(M(), M().ScratchPath("Kept\\" + OwnName(M(), "kept")));
   ASSERT_TRUE(flagged.Started() && twin.Started() && kept.Started());
   Scanner s(M());
-  s.Session().Ignore().files.push_back(remedy::TFileIgnoreList::Folder(M().ScratchPath("Kept")));
+  s.Session().Ignore().AddFile(remedy::TFileIgnoreList::Folder(M().ScratchPath("Kept")));
   const QuickScanResult result =
       s.Scan({"/0/[Worm.T1]:" + flagged.Path(), "/0/[Worm.Kept]:" + kept.Path()});
   ASSERT_EQ(s.Alerts().Size(), 1u);

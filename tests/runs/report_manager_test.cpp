@@ -351,7 +351,7 @@ TEST_F(ReportActions, TerminateKeepsTheRowOfAProgramThatRunsOn) {
   fake.files.PutFile("C:\\Kept\\kept.exe", "MZ in an ignored folder");
   const auto kept = fake.processes.Start("C:\\Kept\\kept.exe");
   ASSERT_TRUE(kept);
-  session.Ignore().files.push_back(remedy::TFileIgnoreList::Folder("C:\\Kept"));
+  session.Ignore().AddFile(remedy::TFileIgnoreList::Folder("C:\\Kept"));
   manager.Refresh();
   for (const char* path : {"C:\\Tools\\stubborn.exe", "C:\\Kept\\kept.exe"}) {
     ASSERT_GE(RowOf("Proc", path), 0) << path;

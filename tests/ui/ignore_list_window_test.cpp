@@ -155,7 +155,7 @@ TEST_F(IgnoreListWindowTest, FoldersAddedByTheMenuShowAndTheCheckedOnesGoByThePo
   ASSERT_TRUE(Settle());
   ASSERT_FALSE(w.IsVisible());
   EXPECT_EQ(Read("FileIgnoreL.fil"), "1\r\nFolder\r\nC:\\Tools;\r\n\r\n\r\n0\r\n0\r\n0\r\n1\r\n");
-  session_->Ignore().files.clear();
+  session_->Ignore().ReplaceFiles({});
   Shown();
   EXPECT_EQ(Captions(w.List1), std::vector<std::string>{"C:\\Tools;"});
   EXPECT_EQ(w.List2.ItemCount(), 1);
@@ -177,7 +177,7 @@ TEST_F(IgnoreListWindowTest, AFolderInAnyScriptIsStoredAndShownAsChosen) {
   EXPECT_EQ(Captions(w.List1), shown);
   w.Close1Click();
   EXPECT_EQ(Read("FileIgnoreL.fil"), stored);
-  session_->Ignore().files.clear();
+  session_->Ignore().ReplaceFiles({});
   Shown();
   EXPECT_EQ(Captions(w.List1), shown);
 }
