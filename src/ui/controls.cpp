@@ -7,6 +7,7 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
+#include "platform/win32/error_text.h"
 #include "platform/win32/wide.h"
 #include "ui/window.h"
 
@@ -29,6 +30,13 @@ std::string MenuItemText(HMENU menu, int command) {
 
 }  // namespace
 
+HWND RequireCreated(HWND made, const std::string& what, HWND parent) {
+  if (made) return made;
+  const DWORD error = ::GetLastError();
+  throw WindowCreationError("The control " + what + " of \"" + WindowText(parent) +
+                            "\" could not be created: " + platform::win32::ErrorText(error));
+}
+
 std::string Control::Text() const { return WindowText(hwnd_); }
 
 void Control::SetText(const std::string& text) { ::SetWindowTextW(hwnd_, Wide(text).c_str()); }
@@ -40,6 +48,8 @@ HWND Control::Make(HWND parent, const wchar_t* className, const std::string& tex
                             parent,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                             ::GetModuleHandleW(nullptr), nullptr);
+  RequireCreated(hwnd_, "\"" + text + "\" (" + Narrow(className) + " " + std::to_string(id) + ")",
+                 parent);
   ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFontFor(parent)), FALSE);
   return hwnd_;
 }
@@ -421,14 +431,18 @@ HWND CreateNotebookPage(HWND parent, const Rect& r) {
     ::RegisterClassExW(&wc);
     registered = true;
   }
-  return ::CreateWindowExW(WS_EX_CONTROLPARENT, kPageClass, L"", WS_CHILD | WS_CLIPCHILDREN,
-                           ToScreen(r.x), ToScreen(r.y), ToScreen(r.width), ToScreen(r.height),
-                           parent, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  return RequireCreated(
+      ::CreateWindowExW(WS_EX_CONTROLPARENT, kPageClass, L"", WS_CHILD | WS_CLIPCHILDREN,
+                        ToScreen(r.x), ToScreen(r.y), ToScreen(r.width), ToScreen(r.height),
+                        parent, nullptr, ::GetModuleHandleW(nullptr), nullptr),
+      "page", parent);
 }
 
 void StatusBar::Create(HWND parent, const std::vector<int>& widths) {
-  hwnd_ = ::CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent,
-                            nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  hwnd_ = RequireCreated(::CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE, 0, 0,
+                                           0, 0, parent, nullptr, ::GetModuleHandleW(nullptr),
+                                           nullptr),
+                         "status bar", parent);
   ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFontFor(parent)), FALSE);
   SetWidths(widths);
 }

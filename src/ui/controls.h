@@ -230,6 +230,10 @@ class MenuBar {
 // notifications (WM_COMMAND, WM_NOTIFY) on to its parent. Created hidden.
 HWND CreateNotebookPage(HWND parent, const Rect& r);
 
+// `made`, or a WindowCreationError naming the control, its window and the system's reason
+// when the system would not make it.
+HWND RequireCreated(HWND made, const std::string& what, HWND parent);
+
 class StatusBar : public Control {
  public:
   // `widths` are the panels' widths; the last panel takes the rest.

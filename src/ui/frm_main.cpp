@@ -207,10 +207,11 @@ void TfrmMain::CreateServicesTab(HWND page) {
   ListView_SetExtendedListViewStyleEx(ListView2.Handle(), LVS_EX_GRIDLINES, LVS_EX_GRIDLINES);
   ListView2.SetSmallImages(images_.Handle());
   // Image 6 of the list at the list's size; the control keeps its own 16 x 16 size.
-  legendIcon_ = ::CreateWindowExW(0, WC_STATICW, L"",
-                                  WS_CHILD | WS_VISIBLE | SS_ICON | SS_REALSIZECONTROL,
-                                  ToScreen(8), ToScreen(r.bottom - 71), 16, 16, page, nullptr,
-                                  nullptr, nullptr);
+  legendIcon_ = RequireCreated(
+      ::CreateWindowExW(0, WC_STATICW, L"", WS_CHILD | WS_VISIBLE | SS_ICON | SS_REALSIZECONTROL,
+                        ToScreen(8), ToScreen(r.bottom - 71), 16, 16, page, nullptr, nullptr,
+                        nullptr),
+      "legend icon", Handle());
   legendPicture_.Reset(::ImageList_GetIcon(images_.Handle(),
                                            ImageList::kNonMicrosoftServiceImage, ILD_NORMAL));
   ::SendMessageW(legendIcon_, STM_SETICON, reinterpret_cast<WPARAM>(legendPicture_.Get()), 0);

@@ -3,6 +3,7 @@
 // at the window's DPI and deleted with it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,6 +50,40 @@ TEST(WindowBasics, AWindowTheSystemWillNotMakeIsToldWithTheReason) {
     ASSERT_EQ(what.compare(0, lead.size(), lead), 0) << what;
     EXPECT_GT(what.size(), lead.size()) << "no reason given";
   }
+}
+
+TEST(WindowBasics, AControlTheSystemWillNotMakeIsToldWithTheReason) {
+  Host parent("host window");
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* lead;
+  };
+  Button button;
+  StatusBar status;
+  const Case cases[] = {
+      // A control on a window that is gone: the system makes none.
+      {"a button", [&] { button.Create(reinterpret_cast<HWND>(0x1234), 7, "Go", {0, 0, 10, 10}); },
+       "The control \"Go\" (Button 7) of \"\" could not be created: "},
+      {"a status bar", [&] { status.Create(reinterpret_cast<HWND>(0x1234), {100}); },
+       "The control status bar of \"\" could not be created: "},
+      {"a page", [&] { CreateNotebookPage(reinterpret_cast<HWND>(0x1234), {0, 0, 10, 10}); },
+       "The control page of \"\" could not be created: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.make();
+      ADD_FAILURE() << "made";
+    } catch (const WindowCreationError& e) {
+      const std::string what = e.what(), lead = c.lead;
+      EXPECT_EQ(what.compare(0, lead.size(), lead), 0) << what;
+      EXPECT_GT(what.size(), lead.size()) << "no reason given";
+    }
+  }
+  // On a real window a control is made as before.
+  EXPECT_NO_THROW(button.Create(parent.Handle(), 7, "Go", {0, 0, 10, 10}));
+  EXPECT_TRUE(::IsWindow(button.Handle()));
 }
 
 TEST(WindowBasics, ControlsDrawInTheFontTheirWindowOwnsAtItsDpi) {
