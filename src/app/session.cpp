@@ -19,6 +19,13 @@ database::LoadResult Session::LoadDatabase() {
 
 std::string Session::DatabaseDate() { return database_.DatabaseDate(catalog_); }
 
+const inspect::RunningObjectList& Session::CollectRunningObjects(common::MessagePump& pump,
+                                                                 common::TextLine* status) {
+  inspect::CollectRunningObjects(platform_, catalog_, InventorySources(), runningObjects_, pump,
+                                 status);
+  return runningObjects_;
+}
+
 inspect::InventorySources Session::InventorySources() const {
   inspect::InventorySources sources;
   sources.startupValues = lists_.StartupValues();

@@ -65,8 +65,13 @@ class Session {
   const common::AbortFlag& Abort() const { return scan_.Abort(); }
   scan::ScanLogList& ScanLog() { return scanLog_; }
   const scan::ScanLogList& ScanLog() const { return scanLog_; }
+  // The running objects as last collected; the matchers keep their resolved paths in it.
   inspect::RunningObjectList& RunningObjects() { return runningObjects_; }
   const inspect::RunningObjectList& RunningObjects() const { return runningObjects_; }
+  // Collects them anew from the machine and the inspection lists as last loaded, showing
+  // each path in `status` when one is given.
+  const inspect::RunningObjectList& CollectRunningObjects(common::MessagePump& pump,
+                                                          common::TextLine* status = nullptr);
   InspectionLists& Lists() { return lists_; }
   const InspectionLists& Lists() const { return lists_; }
   // The quarantine folder and its index, shared by every front end of the run.

@@ -107,9 +107,7 @@ void WriteReportTail(app::Session& session, const ReportSections& sections,
 
   pages.RefreshServices();
   if (!report.Writing()) return;
-  inspect::CollectRunningObjects(session.Platform(), catalog, session.InventorySources(),
-                                 session.RunningObjects(), pump);
-  const auto& objects = session.RunningObjects().Lines();
+  const auto& objects = session.CollectRunningObjects(pump).Lines();
   write("");
   write(msg(Msg::DetailReport) + Count(objects.size()) + ")");
   for (const std::string& line : objects) write(line);

@@ -88,8 +88,7 @@ class QuickScan {
                                      s_.ProgramFile(remedy::kRegBaseFileName),
                                      s_.Lists().StartupPageStore());
         startup.Refresh();
-        inspect::CollectRunningObjects(p_, s_.Catalog(), s_.InventorySources(),
-                                       s_.RunningObjects(), v_.pump, &v_.status);
+        s_.CollectRunningObjects(v_.pump, &v_.status);
       } catch (const std::exception&) {
         v_.status.SetText(Msg(Msg::InitializeError));
       }

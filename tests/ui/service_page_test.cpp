@@ -182,11 +182,8 @@ TEST_F(ServicePageTest, RefreshReloadsTheToolWindow) {
   const auto sources = session_->InventorySources();
   EXPECT_EQ(sources.serviceImagePaths.size(), 5u);
   EXPECT_EQ(sources.systemIniLines, std::vector<std::string>{";device=x.drv"});
-  inspect::RunningObjectList objects;
-  auto p = m_.Get();
   common::NoMessages pump;
-  inspect::CollectRunningObjects(p, session_->Catalog(), sources, objects, pump);
-  const auto& lines = objects.Lines();
+  const auto& lines = session_->CollectRunningObjects(pump).Lines();
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
     return l.rfind("Service c:\\agent\\agent.exe[", 0) == 0;
   })) << lines.size();
