@@ -1,0 +1,83 @@
+// The file presence tests and wildcard listings of one scan, answered from one listing of
+// each folder the scan tests often: every test of a missing name costs the system a search
+// of the folder (two, with the open that follows), and a scan tests thousands of names in
+// a few folders.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace morvanta::scan {
+
+struct FolderListingLimits {
+  // A folder is listed at its this-many-th test; the tests before go to the system. Listing
+  // a small folder costs about as much as four tests of names in it (measured under Wine).
+  size_t listFromTest = 3;
+  // The names kept over all listings; the folder used longest ago goes first. A folder
+  // holding more is never listed.
+  size_t mostNames = 200000;
+  // The folders counted at a time; the counts start again when there are more.
+  size_t mostFolders = 20000;
+};
+
+// Kept for one scan, never longer: what the scan changes (a process it ends may take its
+// files with it) or others change meanwhile is seen only after Forget().
+class FolderListings {
+ public:
+  explicit FolderListings(platform::Files& files, FolderListingLimits limits = {});
+
+  // The answer of scan::IsFilePresent(files, path). A name a listing cannot show the way the
+  // system opens it (wildcards, "." or "..", blanks or dots at the end, 8.3 names, streams,
+  // device names, a relative path) or a folder that could not be listed whole is asked of
+  // the system.
+  bool IsFilePresent(const std::string& path);
+  // What files.ListFolder(pattern) lists, in the same order. Only a name with one "*"
+  // among plain characters is matched here (against the names and their 8.3 names);
+  // anything else is listed by the system.
+  platform::Listing ListFolder(const std::string& pattern);
+  // Drops every listing kept.
+  void Forget();
+
+  platform::Files& Files() { return files_; }
+
+  // What the listings saved: folders listed, tests and listings answered from them, and
+  // those passed to the system.
+  struct Tally {
+    uint64_t listings = 0;
+    uint64_t answered = 0;
+    uint64_t asked = 0;
+  };
+  const Tally& Counts() const { return tally_; }
+
+ private:
+  struct Folder {
+    enum class State { Counting, Listed, Missing, Unlistable };
+    State state = State::Counting;
+    size_t tests = 0;
+    uint64_t lastUse = 0;
+    std::vector<platform::DirEntry> entries;  // in listing order
+    std::vector<std::string> folded;          // each entry's name, then 8.3 name, folded
+    // An entry's folded name: its index, or kSeveral for names that differ in case alone.
+    std::unordered_map<std::string, size_t> byName;
+  };
+  static constexpr size_t kSeveral = static_cast<size_t>(-1);
+
+  // The folder a test of `folder` may be answered from; nothing when the system must answer.
+  Folder* Answering(const std::string& folder);
+  void MakeRoom(size_t names);
+  bool Ask(const std::string& path);
+
+  platform::Files& files_;
+  const FolderListingLimits limits_;
+  std::unordered_map<std::string, Folder> folders_;  // by the folder's folded path
+  size_t names_ = 0;
+  uint64_t clock_ = 0;
+  Tally tally_;
+};
+
+}  // namespace morvanta::scan
