@@ -190,7 +190,7 @@ class QuickScan {
   // Step 5: one path of an entry.
   void ScanPath(const scan::DatabaseEntry& entry, std::string path, bool digestEntry,
                 bool noSubstitution) {
-    if (entry.Target.empty() && !entry.Folder.empty() && p_.files.DirectoryExists(entry.Folder)) {
+    if (entry.Target.empty() && !entry.Folder.empty() && listings_.DirectoryExists(entry.Folder)) {
       if (Ignored(entry.Folder)) return;
       FlagFolder(entry.Folder, entry.ThreatName);
       return;

@@ -134,32 +134,57 @@ FolderListings::Folder* FolderListings::Answering(const std::string& folder) {
   return &f;
 }
 
-bool FolderListings::IsFilePresent(const std::string& path) {
+FolderListings::Found FolderListings::Look(const std::string& path) {
+  Found found;
   std::string folder, name;
-  if (!SplitPath(path, Part::Name, folder, name)) return Ask(path);
+  // "name\" is looked for as "name"; what a file's path with a backslash after it gives
+  // differs between systems, and is asked.
+  found.slash = path.size() > 4 && path.back() == '\\';
+  if (!SplitPath(found.slash ? path.substr(0, path.size() - 1) : path, Part::Name, folder, name))
+    return found;
   const Folder* f = Answering(folder);
-  if (!f) return Ask(path);
+  if (!f) return found;
   if (f->state == Folder::State::Missing) {
-    ++tally_.answered;
-    return false;
+    found.kind = Found::Kind::Absent;
+    return found;
   }
   const bool ascii = IsAscii(name);
   const auto it = f->byName.find(platform::FoldCase(name));
   if (it == f->byName.end()) {
     // ASCII letters compare alike everywhere; other scripts by the volume's own table,
     // which may take more as the same than the system's mapping says.
-    if (!ascii) return Ask(path);
-    ++tally_.answered;
-    return false;
+    if (ascii) found.kind = Found::Kind::Absent;
+    return found;
   }
-  if (it->second == kSeveral) return Ask(path);  // the system picks one of them
+  if (it->second == kSeveral) return found;  // the system picks one of them
   const platform::DirEntry& entry = f->entries[it->second];
-  if (ascii ? !IsAscii(entry.name) : entry.name != name) return Ask(path);
+  if (ascii ? !IsAscii(entry.name) : entry.name != name) return found;
   // A link answers for what it leads to.
-  if (entry.attributes & platform::attr::ReparsePoint) return Ask(path);
+  if (entry.attributes & platform::attr::ReparsePoint) return found;
+  found.kind = Found::Kind::Entry;
+  found.entry = &entry;
+  return found;
+}
+
+bool FolderListings::IsFilePresent(const std::string& path) {
+  const Found found = Look(path);
+  if (found.kind == Found::Kind::Ask || (found.kind == Found::Kind::Entry &&
+                                         !found.entry->IsDirectory() && found.slash))
+    return Ask(path);
   ++tally_.answered;
   // Present as a file, whatever its size; a folder does not open as one.
-  return !entry.IsDirectory();
+  return found.kind == Found::Kind::Entry && !found.entry->IsDirectory();
+}
+
+bool FolderListings::DirectoryExists(const std::string& path) {
+  const Found found = Look(path);
+  if (found.kind == Found::Kind::Ask || (found.kind == Found::Kind::Entry &&
+                                         !found.entry->IsDirectory() && found.slash)) {
+    ++tally_.asked;
+    return files_.DirectoryExists(path);
+  }
+  ++tally_.answered;
+  return found.kind == Found::Kind::Entry && found.entry->IsDirectory();
 }
 
 platform::Listing FolderListings::ListFolder(const std::string& pattern) {

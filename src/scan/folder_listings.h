@@ -36,6 +36,8 @@ class FolderListings {
   // device names, a relative path) or a folder that could not be listed whole is asked of
   // the system.
   bool IsFilePresent(const std::string& path);
+  // The answer of files.DirectoryExists(path), by the same rules.
+  bool DirectoryExists(const std::string& path);
   // What files.ListFolder(pattern) lists, in the same order. Only a name with one "*"
   // among plain characters is matched here (against the names and their 8.3 names);
   // anything else is listed by the system.
@@ -67,6 +69,14 @@ class FolderListings {
   };
   static constexpr size_t kSeveral = static_cast<size_t>(-1);
 
+  // What the listing of a path's folder says of its name.
+  struct Found {
+    enum class Kind { Ask, Absent, Entry };
+    Kind kind = Kind::Ask;  // Ask: the listing cannot tell, the system must
+    const platform::DirEntry* entry = nullptr;
+    bool slash = false;  // the path ends in a backslash
+  };
+  Found Look(const std::string& path);
   // The folder a test of `folder` may be answered from; nothing when the system must answer.
   Folder* Answering(const std::string& folder);
   void MakeRoom(size_t names);

@@ -96,8 +96,11 @@ TEST_P(FolderListingsOnMachine, AnswerEveryPresenceTestAsTheSystemDoes) {
       {Path("nul"), false},
       {Path("con.txt"), false},
       {Path("COM1.exe"), false},
-      {Path("sub\\"), false},
-      {Path(""), false},
+      {Path("sub\\"), true},
+      {Path("folder.exe\\"), true},
+      {Path("absent\\"), true},
+      {Path("present.exe\\"), false},
+      {Path(""), true},
       {Path("x~1.exe"), false},
       {"present.exe", false},
       {"", false},
@@ -118,6 +121,31 @@ TEST_P(FolderListingsOnMachine, AnswerEveryPresenceTestAsTheSystemDoes) {
   EXPECT_FALSE(listings.IsFilePresent(Path("folder.exe")));
   EXPECT_TRUE(listings.IsFilePresent(Path("ФАЙЛ.EXE")));
   EXPECT_FALSE(listings.IsFilePresent(Path("absent.exe")));
+}
+
+// The folder test by the same rules: a name with a backslash after it is looked for as the
+// name, but what a file's path with one gives is the system's to say.
+TEST_P(FolderListingsOnMachine, AnswerEveryFolderTestAsTheSystemDoes) {
+  FolderListings listings(Files(), {1});
+  const struct {
+    std::string path;
+    bool fromListing;
+  } cases[] = {
+      {Path("sub"), true},           {Path("SUB\\"), true},          {Path("folder.exe"), true},
+      {Path("folder.exe\\"), true},  {Path("present.exe"), true},    {Path("absent"), true},
+      {Path("absent\\"), true},      {Path("missing\\x\\"), true},   {Path("present.exe\\"), false},
+      {Path("sub\\\\"), false},      {Path("sub\\.."), false},       {Path("sub."), false},
+      {machine->Scratch(), true},    {machine->Scratch() + "\\", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const bool expected = Files().DirectoryExists(c.path);
+    const uint64_t answered = listings.Counts().answered;
+    EXPECT_EQ(listings.DirectoryExists(c.path), expected);
+    EXPECT_EQ(listings.Counts().answered - answered, c.fromListing ? 1u : 0u);
+  }
+  EXPECT_TRUE(listings.DirectoryExists(Path("sub\\")));
+  EXPECT_FALSE(listings.DirectoryExists(Path("present.exe")));
 }
 
 // The same answers when a folder is listed only from its third test, and after Forget.
@@ -182,6 +210,14 @@ TEST_P(FolderListingsOnMachine, ListAPatternAsTheSystemDoes) {
     for (const auto& e : listed.entries) names.push_back(e.name + "|" + e.shortName);
     for (const auto& e : expected.entries) expectedNames.push_back(e.name + "|" + e.shortName);
     EXPECT_EQ(names, expectedNames);
+  }
+  // A name whose 8.3 name fits the pattern is listed with it, as the system lists it.
+  const std::string longName = "a long name of a file.executable";
+  for (const auto& e : Files().ListFolder(Path("a long*")).entries) {
+    if (e.shortName.empty()) continue;
+    bool listed = false;
+    for (const auto& f : listings.ListFolder(Path("*.exe")).entries) listed |= f.name == longName;
+    EXPECT_TRUE(listed) << e.shortName;
   }
   // The wildcard entries of the scan read the same.
   EXPECT_EQ(WildcardListing(listings, Path("ab<>.exe")), WildcardListing(Files(), Path("ab<>.exe")));
