@@ -89,7 +89,7 @@ void FolderListings::MakeRoom(size_t names) {
   }
 }
 
-FolderListings::Folder* FolderListings::Answering(const std::string& folder) {
+FolderListings::Folder* FolderListings::Answering(const std::string& folder, bool listNow) {
   if (folders_.size() >= limits_.mostFolders) {
     for (auto it = folders_.begin(); it != folders_.end();)
       it = it->second.state == Folder::State::Listed ? std::next(it) : folders_.erase(it);
@@ -106,7 +106,7 @@ FolderListings::Folder* FolderListings::Answering(const std::string& folder) {
     case Folder::State::Counting:
       break;
   }
-  if (++f.tests < limits_.listFromTest) return nullptr;
+  if (++f.tests < limits_.listFromTest && !listNow) return nullptr;
   platform::Listing listing = files_.ListFolder(folder + (folder.back() == '\\' ? "*" : "\\*"));
   ++tally_.listings;
   // Nothing is found in a folder that is not there (nor in a file named as one).
@@ -195,7 +195,7 @@ platform::Listing FolderListings::ListFolder(const std::string& pattern) {
   // "<", ">", '"') is read with the DOS rules, which differ between systems.
   const bool oneStar = star != std::string::npos && mask.find('*', star + 1) == std::string::npos &&
                        (star == 0 || mask[star - 1] != '.');
-  const Folder* f = plain && oneStar ? Answering(folder) : nullptr;
+  const Folder* f = plain && oneStar ? Answering(folder, true) : nullptr;
   if (!f || f->state == Folder::State::Missing) {
     ++tally_.asked;
     return files_.ListFolder(pattern);

@@ -16,8 +16,11 @@ namespace morvanta::scan {
 
 struct FolderListingLimits {
   // A folder is listed at its this-many-th test; the tests before go to the system. Listing
-  // a small folder costs about as much as four tests of names in it (measured under Wine).
-  size_t listFromTest = 3;
+  // a folder costs about as much as three to six tests of names in it, more for bigger
+  // folders (measured under Wine), so a folder tested once or twice is never listed and
+  // one tested often costs little more than its listing. A wildcard listing costs as much
+  // as the whole listing: the folder is listed at once.
+  size_t listFromTest = 4;
   // The names kept over all listings; the folder used longest ago goes first. A folder
   // holding more is never listed.
   size_t mostNames = 200000;
@@ -78,7 +81,7 @@ class FolderListings {
   };
   Found Look(const std::string& path);
   // The folder a test of `folder` may be answered from; nothing when the system must answer.
-  Folder* Answering(const std::string& folder);
+  Folder* Answering(const std::string& folder, bool listNow = false);
   void MakeRoom(size_t names);
   bool Ask(const std::string& path);
 

@@ -148,7 +148,7 @@ TEST_P(FolderListingsOnMachine, AnswerEveryFolderTestAsTheSystemDoes) {
   EXPECT_FALSE(listings.DirectoryExists(Path("present.exe")));
 }
 
-// The same answers when a folder is listed only from its third test, and after Forget.
+// The same answers when a folder is listed only from a later test, and after Forget.
 TEST_P(FolderListingsOnMachine, ListFromALaterTestAndForgetWhenTold) {
   FolderListings listings(Files());
   for (int round = 0; round < 4; ++round) {
@@ -156,7 +156,14 @@ TEST_P(FolderListingsOnMachine, ListFromALaterTestAndForgetWhenTold) {
     EXPECT_FALSE(listings.IsFilePresent(Path("later.exe"))) << round;
   }
   EXPECT_EQ(listings.Counts().listings, 1u);
-  EXPECT_EQ(listings.Counts().asked, 2u);
+  EXPECT_EQ(listings.Counts().asked, FolderListingLimits{}.listFromTest - 1);
+  // A wildcard listing lists the folder at once.
+  FolderListings patterns(Files());
+  EXPECT_EQ(patterns.ListFolder(Path("*.exe")).entries.size(),
+            Files().ListFolder(Path("*.exe")).entries.size());
+  EXPECT_TRUE(patterns.IsFilePresent(Path("present.exe")));
+  EXPECT_EQ(patterns.Counts().listings, 1u);
+  EXPECT_EQ(patterns.Counts().asked, 0u);
   // Kept for the scan: a file made meanwhile is seen once the listing is dropped.
   ASSERT_TRUE(Files().WriteAll(Path("later.exe"), "made after the listing"));
   EXPECT_FALSE(listings.IsFilePresent(Path("later.exe")));
