@@ -21,9 +21,9 @@ struct FolderListingLimits {
   // one tested often costs little more than its listing. A wildcard listing costs as much
   // as the whole listing: the folder is listed at once.
   size_t listFromTest = 4;
-  // The names kept over all listings; the folder used longest ago goes first. A folder
-  // holding more is never listed.
-  size_t mostNames = 200000;
+  // The names kept over all listings (about 250 bytes each with their folded forms and
+  // look-up); the folder used longest ago goes first. A folder holding more is never kept.
+  size_t mostNames = 100000;
   // The folders counted at a time; the counts start again when there are more.
   size_t mostFolders = 20000;
 };
