@@ -2,7 +2,9 @@
 // few thousand files in place, against a loop that makes only the file presence tests those
 // entries need: reading and parsing the lines, one test per plain path and range name, the
 // folder test of a folder entry, the listing of a "<>" entry. Prints entries per second and
-// the ratio of the two. Whole-process timing: run it as it is, nothing else on the machine.
+// the ratio of the two, and the quick scan once more without ending the processes of what
+// it finds (a process list and a look at each process per file found), which the presence
+// tests leave out. Whole-process timing: run it as it is, nothing else on the machine.
 //
 //   quick_scan_bench.exe [ENTRIES] [ROUNDS]
 #include <algorithm>
@@ -138,31 +140,40 @@ int main(int argc, char** argv) {
   const std::string text = MakeDatabase(entries, root);
   session.Database().SetText(std::vector<uint8_t>(text.begin(), text.end()));
 
-  std::vector<double> scans, baselines;
+  std::vector<double> scans, baselines, lookingOnly;
   size_t found = 0, tests = 0;
   for (int r = 0; r < rounds; ++r) {
     baselines.push_back(Seconds([&] { tests = PresenceOnly(session); }));
-    common::MemoryCheckList results, startup;
-    common::MemoryLog log;
-    common::MemoryText status;
-    common::ScriptedPrompts prompts(false);
-    common::NoMessages pump;
-    common::NoReport report;
-    runs::RecordedControls controls;
-    runs::RecordedOffers offers;
-    scans.push_back(Seconds([&] {
-      runs::RunQuickScan(session, {results, log, status, prompts, pump, report, startup, controls, offers});
-    }));
-    found = session.Scan().Alerts().Size();
+    for (const bool endProcesses : {true, false}) {
+      common::MemoryCheckList results, startup;
+      common::MemoryLog log;
+      common::MemoryText status;
+      common::ScriptedPrompts prompts(false);
+      common::NoMessages pump;
+      common::NoReport report;
+      runs::RecordedControls controls;
+      runs::RecordedOffers offers;
+      runs::QuickScanOptions options;
+      options.endProcesses = endProcesses;
+      (endProcesses ? scans : lookingOnly).push_back(Seconds([&] {
+        runs::RunQuickScan(session, {results, log, status, prompts, pump, report, startup, controls, offers},
+                           options);
+      }));
+      found = session.Scan().Alerts().Size();
+    }
   }
   std::sort(scans.begin(), scans.end());
   std::sort(baselines.begin(), baselines.end());
+  std::sort(lookingOnly.begin(), lookingOnly.end());
   const double scanTime = scans[scans.size() / 2], testTime = baselines[baselines.size() / 2];
+  const double lookTime = lookingOnly[lookingOnly.size() / 2];
   std::printf("entries %zu, files on disk %zu, alerts %zu, presence tests %zu\n", entries, files,
               found, tests);
   std::printf("quick scan        median %.3f s  %.0f entries/s\n", scanTime, entries / scanTime);
   std::printf("presence tests    median %.3f s  %.0f entries/s\n", testTime, entries / testTime);
   std::printf("ratio scan/tests  %.2f\n", scanTime / testTime);
+  std::printf("quick scan ending no process  median %.3f s  ratio to the tests %.2f\n", lookTime,
+              lookTime / testTime);
   for (int f = 0; f < 30; ++f) {
     const std::string folder = root + "\\f" + std::to_string(f);
     for (int i = 0; i < 100; ++i) p.files.DeleteFile(folder + "\\file" + std::to_string(i) + ".dat");

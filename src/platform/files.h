@@ -32,6 +32,9 @@ struct DirEntry {
   uint32_t attributes = 0;
   uint64_t size = 0;
   FileTime lastWrite = 0;
+  // The 8.3 name the system made for it, which listing patterns match too; empty when it
+  // has none (the name itself is one, or the volume makes none).
+  std::string shortName;
   bool IsDirectory() const { return (attributes & attr::Directory) != 0; }
 };
 

@@ -12,6 +12,7 @@
 #include "remedy/regbase_file.h"
 #include "scan/entry_reader.h"
 #include "scan/file_digest.h"
+#include "scan/folder_listings.h"
 #include "scan/name_patterns.h"
 #include "scan/name_range.h"
 #include "scan/path_tokens.h"
@@ -162,7 +163,7 @@ class QuickScan {
     if (platform::Contains(entry.Target, "<>")) {
       const std::string pattern = entry.Folder + entry.Target;
       std::string failure;
-      scan::MatchList list = scan::WildcardListing(p_.files, pattern, &failure);
+      scan::MatchList list = scan::WildcardListing(listings_, pattern, &failure);
       if (!failure.empty()) {
         std::string folder = platform::FolderPart(pattern);
         if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
@@ -188,7 +189,7 @@ class QuickScan {
   // Step 5: one path of an entry.
   void ScanPath(const scan::DatabaseEntry& entry, std::string path, bool digestEntry,
                 bool noSubstitution) {
-    if (entry.Target.empty() && !entry.Folder.empty() && p_.files.DirectoryExists(entry.Folder)) {
+    if (entry.Target.empty() && !entry.Folder.empty() && listings_.DirectoryExists(entry.Folder)) {
       if (Ignored(entry.Folder)) return;
       FlagFolder(entry.Folder, entry.ThreatName);
       return;
@@ -196,7 +197,7 @@ class QuickScan {
     if (digestEntry) {
       path = scan::FindRunningObjectByDigest(p_, s_.RunningObjects(), entry.Digest);
       if (path.empty()) return;
-      if (scan::IsFilePresent(p_.files, path)) {
+      if (listings_.IsFilePresent(path)) {
         if (Ignored(path)) return;
         const scan::FileDigestResult read = scan::FileDigest(p_.files, path);
         if (!read.Read()) {
@@ -210,7 +211,7 @@ class QuickScan {
       // Only an entry that names no folder stands for its program wherever it runs: one
       // that names a folder never reaches a program of the same name elsewhere.
       const std::string running = processes_->FindByTail(entry.Target);
-      if (!running.empty() && scan::IsFilePresent(p_.files, running)) path = running;
+      if (!running.empty() && listings_.IsFilePresent(running)) path = running;
     }
     const std::string& display = entry.ThreatName;
     if (platform::Contains(platform::FileNamePart(path), "??")) {
@@ -231,7 +232,7 @@ class QuickScan {
     v_.status.SetText(Msg(Msg::Checking) + display);
     scan::MatchList matches;
     try {
-      matches = scan::MatchNamePattern(p_, s_.RunningObjects(), path);
+      matches = scan::MatchNamePattern(p_, s_.RunningObjects(), path, &listings_);
     } catch (const std::exception&) {
       matches.clear();
     }
@@ -263,10 +264,13 @@ class QuickScan {
     if (!o_.endProcesses) return;
     try {
       remedy::EndedProcesses ending = remedy::EndProcessesOf(p_.processes, path, scan_.Ignored());
+      // A program that ended may have taken files with it, or left new ones.
+      if (ending.Ended() > 0) listings_.Forget();
       const std::vector<std::string> lines = remedy::DescribeEnding(ending, path);
       for (const std::string& line : lines) v_.log.AddLine(scan_.TimeStamp() + ": " + line);
       if (!lines.empty()) result_.processes.push_back({path, std::move(ending)});
     } catch (const std::exception&) {
+      listings_.Forget();
     }
   }
 
@@ -284,7 +288,7 @@ class QuickScan {
 
   // D. Flagging a file.
   void FlagFile(const std::string& path, const std::string& threatName, std::string display) {
-    if (!scan::IsFilePresent(p_.files, path)) return;
+    if (!listings_.IsFilePresent(path)) return;
     // Left alone before anything is done to it: its processes run on, nothing is logged.
     if (Ignored(path)) return;
     if (const size_t lock = display.find(kLockPrefix); lock != std::string::npos)
@@ -385,6 +389,8 @@ class QuickScan {
   std::unique_ptr<scan::RunningProcessIndex> processes_;
   // The special folders once for the whole scan: every template asks for all of them.
   scan::FolderCache folders_{p_};
+  // The folders the entries name, each listed once for its many presence tests.
+  scan::FolderListings listings_{p_.files};
   QuickScanResult result_;
 };
 

@@ -52,7 +52,8 @@ MatchList MatchDiamond(platform::Platform& platform, RunningObjects& objects,
 }
 
 MatchList MatchCharset(platform::Platform& platform, RunningObjects& objects,
-                       const std::string& name, const std::string& folder) {
+                       const std::string& name, const std::string& folder,
+                       FolderListings* listings) {
   MatchList result;
   size_t amp = name.find('&');
   const std::string stem = name.substr(0, amp);
@@ -62,8 +63,10 @@ MatchList MatchCharset(platform::Platform& platform, RunningObjects& objects,
     size_t dot = plain.find_last_of('.');
     const std::string extension = dot == std::string::npos ? std::string() : plain.substr(dot);
     const std::string lowerStem = AsciiLower(stem);
-    for (const auto& path :
-         SplitMatchList(WildcardListing(platform.files, folder + stem + "<>" + extension))) {
+    const std::string pattern = folder + stem + "<>" + extension;
+    const MatchList listed = listings ? WildcardListing(*listings, pattern)
+                                      : WildcardListing(platform.files, pattern);
+    for (const auto& path : SplitMatchList(listed)) {
       std::string candidate = RemoveFirst(AsciiLower(platform::FileNamePart(path)), lowerStem);
       if (CharsetCandidateMatches(spec, candidate)) result += folder + stem + candidate + ";";
     }
@@ -107,7 +110,7 @@ MatchList MatchOrderedParts(platform::Platform& platform, RunningObjects& object
 }
 
 MatchList MatchRandomSuffix(platform::Platform& platform, RunningObjects& objects,
-                            const std::string& folder) {
+                            const std::string& folder, FolderListings* listings) {
   MatchList result;
   for (size_t i = 0; i < objects.List().size(); ++i) {
     const std::string resolved = objects.ResolvedPath(platform, i);
@@ -120,7 +123,8 @@ MatchList MatchRandomSuffix(platform::Platform& platform, RunningObjects& object
     // At least three characters stand before the extra "a".
     if (at == std::string::npos || at < 3) continue;
     const std::string sibling = ReplaceAll(AsciiLower(resolved), marked, extension);
-    if (!IsFilePresent(platform.files, sibling)) continue;
+    if (!(listings ? listings->IsFilePresent(sibling) : IsFilePresent(platform.files, sibling)))
+      continue;
     if (SameFolder(resolved, folder)) result += resolved + ";";
     result += resolved + ";" + sibling + ";";
   }
@@ -135,14 +139,12 @@ std::vector<std::string> SplitMatchList(const MatchList& list) {
   return paths;
 }
 
-MatchList WildcardListing(platform::Files& files, const std::string& pathWithDiamond,
-                          std::string* failure) {
-  std::string mask = pathWithDiamond;
-  size_t diamond = mask.find("<>");
-  if (diamond != std::string::npos) mask.replace(diamond, 2, "*");
+namespace {
+
+MatchList ListedFiles(platform::Files& files, const std::string& mask,
+                      const platform::Listing& listing, std::string* failure) {
   const std::string folder = platform::FolderPart(mask);
   MatchList result;
-  const platform::Listing listing = files.ListFolder(mask);
   // A folder that is not there holds nothing; one that could not be listed may.
   if (failure && !listing.Complete() && listing.end != platform::Listing::End::NotFound)
     *failure = ListingFailure(listing);
@@ -152,6 +154,27 @@ MatchList WildcardListing(platform::Files& files, const std::string& pathWithDia
     result += folder + entry.name + ";";
   }
   return result;
+}
+
+std::string MaskOf(const std::string& pathWithDiamond) {
+  std::string mask = pathWithDiamond;
+  size_t diamond = mask.find("<>");
+  if (diamond != std::string::npos) mask.replace(diamond, 2, "*");
+  return mask;
+}
+
+}  // namespace
+
+MatchList WildcardListing(platform::Files& files, const std::string& pathWithDiamond,
+                          std::string* failure) {
+  const std::string mask = MaskOf(pathWithDiamond);
+  return ListedFiles(files, mask, files.ListFolder(mask), failure);
+}
+
+MatchList WildcardListing(FolderListings& listings, const std::string& pathWithDiamond,
+                          std::string* failure) {
+  const std::string mask = MaskOf(pathWithDiamond);
+  return ListedFiles(listings.Files(), mask, listings.ListFolder(mask), failure);
 }
 
 bool CharsetCandidateMatches(const std::string& spec, const std::string& candidate) {
@@ -173,14 +196,14 @@ bool CharsetCandidateMatches(const std::string& spec, const std::string& candida
 }
 
 MatchList MatchNamePattern(platform::Platform& platform, RunningObjects& objects,
-                           const std::string& path) {
+                           const std::string& path, FolderListings* listings) {
   try {
     const std::string name = platform::FileNamePart(path);
     const std::string folder = platform::FolderPart(path);
     if (platform::Contains(name, "<>")) return MatchDiamond(platform, objects, name, folder);
-    if (platform::Contains(name, "&")) return MatchCharset(platform, objects, name, folder);
+    if (platform::Contains(name, "&")) return MatchCharset(platform, objects, name, folder, listings);
     if (platform::Contains(name, "?")) return MatchOrderedParts(platform, objects, name, folder);
-    if (platform::Contains(name, "randomA")) return MatchRandomSuffix(platform, objects, folder);
+    if (platform::Contains(name, "randomA")) return MatchRandomSuffix(platform, objects, folder, listings);
     return "";
   } catch (const std::exception&) {
     return "";

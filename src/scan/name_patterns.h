@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "scan/folder_listings.h"
 
 namespace morvanta::scan {
 
@@ -57,14 +58,18 @@ std::vector<std::string> SplitMatchList(const MatchList& list);
 // refused or broken part of the way leaves its reason there (what was listed is used).
 MatchList WildcardListing(platform::Files& files, const std::string& pathWithDiamond,
                           std::string* failure = nullptr);
+// The same from a scan's listings.
+MatchList WildcardListing(FolderListings& listings, const std::string& pathWithDiamond,
+                          std::string* failure = nullptr);
 
 // The charset test of one lower-cased candidate name against a spec ("0123456789!.exe!":
 // a character set, then "!"-terminated literals that must appear in order).
 bool CharsetCandidateMatches(const std::string& spec, const std::string& candidate);
 
 // All matches of the pattern in the last component of `path`; empty when the name is no
-// pattern, when nothing matches, or on any failure.
+// pattern, when nothing matches, or on any failure. With `listings`, a scan's, the files
+// are looked for there.
 MatchList MatchNamePattern(platform::Platform& platform, RunningObjects& objects,
-                           const std::string& path);
+                           const std::string& path, FolderListings* listings = nullptr);
 
 }  // namespace morvanta::scan

@@ -15,6 +15,7 @@
 #include "runs/quick_scan.h"
 #include "runs/recorded_page.h"
 #include "scan/file_digest.h"
+#include "scan/path_tokens.h"
 
 namespace morvanta::runs {
 namespace {
@@ -273,6 +274,50 @@ TEST_P(QuickScanOnMachine, LinesAreIndexedInOrderAndCheckedAfterTheScan) {
   EXPECT_TRUE(platform::EndsWith(lines[lines.size() - 2],
                                  ": 3 Dangerous files have been found on your computer."));
   EXPECT_EQ(lines.back(), "Click on \"Fix\" button to fix selected tasks.");
+}
+
+// Many entries in one folder are answered from its listing: the alerts are those the
+// presence test finds entry by entry, in the database's order, whatever the names' case,
+// size, attributes or script.
+TEST_P(QuickScanOnMachine, ManyNamesInOneFolderFindWhatEachTestFinds) {
+  auto p = P();
+  const struct {
+    const char* name;
+    std::string content;
+  } planted[] = {
+      {"worm.exe", "a worm of more than ten bytes"}, {"Mixed.EXE", "mixed"}, {"empty.dat", ""},
+      {"ten.bin", "0123456789"}, {"eleven.bin", "0123456789A"}, {"hidden.sys", "hidden"},
+      {"файл.exe", "cyrillic"}, {"文件.dll", "cjk"}, {"r1.exe", "range one"}, {"r3.exe", "range three"},
+  };
+  for (const auto& f : planted) ASSERT_TRUE(p.files.WriteAll(M().ScratchPath(f.name), f.content)) << f.name;
+  ASSERT_TRUE(p.files.SetAttributes(M().ScratchPath("hidden.sys"), platform::attr::Hidden));
+  ASSERT_TRUE(p.files.CreateDirectory(M().ScratchPath("dir.exe")));
+  std::vector<std::string> names = {"none1.exe", "none2.exe", "none3.exe", "none4.exe",
+                                    "worm.exe",  "WORM.EXE",  "mixed.exe", "MIXED.exe",
+                                    "empty.dat", "ten.bin",   "eleven.bin", "hidden.sys",
+                                    "dir.exe",   "dir.exe\\", "файл.exe", "ФАЙЛ.EXE",
+                                    "文件.dll",  "worm.exe.", "none5.exe"};
+  std::vector<std::string> entries, expected;
+  for (const std::string& name : names) {
+    const std::string path = M().ScratchPath(name);
+    entries.push_back("/0/[Worm.Many]:" + path);
+    const bool listed = std::any_of(expected.begin(), expected.end(), [&](const std::string& e) {
+      return platform::EqualsNoCase(e, path);
+    });
+    if (!listed && scan::IsFilePresent(p.files, path)) expected.push_back(path);
+  }
+  entries.push_back("/0/[Worm.Range]:" + M().ScratchPath("r??1?4?.exe"));
+  expected.push_back(M().ScratchPath("r1.exe"));
+  expected.push_back(M().ScratchPath("r3.exe"));
+  Scanner s(M());
+  s.options.endProcesses = false;
+  s.Scan(entries);
+  std::vector<std::string> found;
+  for (const auto& alert : s.Alerts()) found.push_back(alert.Path);
+  EXPECT_EQ(found, expected);
+  // The cases the list rests on.
+  EXPECT_TRUE(std::find(found.begin(), found.end(), M().ScratchPath("empty.dat")) != found.end());
+  EXPECT_TRUE(std::find(found.begin(), found.end(), M().ScratchPath("dir.exe")) == found.end());
 }
 
 TEST_P(QuickScanOnMachine, YesToTheFullDriveScanLeavesThePageForIt) {

@@ -340,7 +340,7 @@ Listing FakeFiles::ListFolder(const std::string& pattern) {
   std::vector<DirEntry>& entries = listing.entries;
   if (!IsDriveRoot(folder)) {
     for (const char* dots : {".", ".."})
-      if (MaskMatches(mask, dots)) entries.push_back({dots, attr::Directory, 0, dir->lastWrite});
+      if (MaskMatches(mask, dots)) entries.push_back({dots, attr::Directory, 0, dir->lastWrite, ""});
   }
   std::string prefix = Key(folder);
   if (prefix.back() != '\\') prefix += '\\';
@@ -352,7 +352,7 @@ Listing FakeFiles::ListFolder(const std::string& pattern) {
     const Node& n = Shown(it->second);
     std::string name = NameOf(it->second->path);
     if (!MaskMatches(mask, name)) continue;
-    entries.push_back({name, n.attributes, n.directory ? 0 : n.data.size(), n.lastWrite});
+    entries.push_back({name, n.attributes, n.directory ? 0 : n.data.size(), n.lastWrite, ""});
   }
   if (dir->breaksAfter && *dir->breaksAfter < entries.size()) {
     entries.resize(*dir->breaksAfter);

@@ -99,6 +99,7 @@ Listing Win32Files::ListFolder(const std::string& pattern) {
     entry.attributes = data.dwFileAttributes;
     entry.size = static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
     entry.lastWrite = FromFileTime(data.ftLastWriteTime);
+    entry.shortName = Narrow(data.cAlternateFileName, 14);
     listing.entries.push_back(std::move(entry));
   } while (::FindNextFileW(find.Get(), &data));
   if (const DWORD error = ::GetLastError(); error != ERROR_NO_MORE_FILES) {
