@@ -36,8 +36,10 @@ constexpr auto kServeWhileWaiting = std::chrono::milliseconds(5);
 // entries, at most. Enough to keep every worker busy, never the whole drive in memory.
 constexpr size_t kFoldersAhead = 256;
 constexpr size_t kEntriesAhead = size_t{1} << 16;
-// References whose sizes one worker looks up at a time.
+// References whose sizes one worker looks up at a time, and how many in one folder make it
+// cheaper to list the folder once than to look each up by its name.
 constexpr size_t kSizesPerJob = 64;
+constexpr size_t kListFolderFrom = 8;
 
 // The log line of a copy whose line is left unticked, before "REFERENCE) PATH".
 constexpr char kNameOnlyCopyLine[] =
@@ -84,8 +86,8 @@ struct Job {
   std::vector<bool> compared;
   std::optional<scan::FileDigestResult> digest;
   std::string failure;
-  // Sizes: the references [first, last) whose sizes are looked up.
-  size_t first = 0, last = 0;
+  // Sizes: the references whose sizes are looked up; all in folder `path` when it is set.
+  std::vector<size_t> refs;
 };
 
 // One folder being walked: its listing, the work prepared for its entries, and the next
@@ -181,15 +183,34 @@ class FullScan {
       const scan::Alert& a = scan_.Alerts()[i];
       if (IsReference(a)) refs_.push_back({i, a.Path, a.Md5, -1});
     }
-    std::vector<std::shared_ptr<Job>> jobs;
-    for (size_t first = 0; first < refs_.size(); first += kSizesPerJob) {
-      auto job = std::make_shared<Job>();
-      job->kind = Job::Kind::Sizes;
-      job->first = first;
-      job->last = std::min(refs_.size(), first + kSizesPerJob);
-      jobs.push_back(job);
-      Queue(job);
+    // Many flagged files in one folder are looked up in one listing of it.
+    std::unordered_map<std::string, std::vector<size_t>> byFolder;
+    for (size_t k = 0; k < refs_.size(); ++k) {
+      const std::string folder = platform::FolderPart(refs_[k].path);
+      const std::string name = platform::FileNamePart(refs_[k].path);
+      if (folder.size() >= 3 && folder.back() == '\\' && !name.empty() &&
+          name.find_first_of("*?") == std::string::npos)
+        byFolder[platform::FoldCase(folder)].push_back(k);
     }
+    std::vector<std::shared_ptr<Job>> jobs;
+    const auto sizes = [&](std::string folder) {
+      jobs.push_back(std::make_shared<Job>());
+      jobs.back()->kind = Job::Kind::Sizes;
+      jobs.back()->path = std::move(folder);
+      return jobs.back();
+    };
+    std::vector<bool> grouped(refs_.size());
+    for (auto& [folded, refs] : byFolder) {
+      if (refs.size() < kListFolderFrom) continue;
+      sizes(platform::FolderPart(refs_[refs.front()].path))->refs = std::move(refs);
+      for (const size_t k : jobs.back()->refs) grouped[k] = true;
+    }
+    for (size_t k = 0; k < refs_.size(); ++k) {
+      if (grouped[k]) continue;
+      if (jobs.empty() || !jobs.back()->path.empty() || jobs.back()->refs.size() == kSizesPerJob) sizes("");
+      jobs.back()->refs.push_back(k);
+    }
+    for (const auto& job : jobs) Queue(job);
     for (const auto& job : jobs)
       if (!Await(*job)) return;
     for (size_t k = 0; k < refs_.size(); ++k)
@@ -285,7 +306,7 @@ class FullScan {
           break;
         }
         case Job::Kind::Sizes:
-          for (size_t k = job.first; k < job.last; ++k) refs_[k].size = SizeOf(p_.files, refs_[k].path);
+          LookUpSizes(job);
           break;
       }
     } catch (const std::exception& e) {
@@ -295,6 +316,32 @@ class FullScan {
         job.work.resize(job.listing.entries.size());
       }
       job.failure = e.what();
+    }
+  }
+
+  // The sizes of the job's references, as SizeOf gives them: from one listing of their
+  // folder when they share one, each looked up by itself when the listing has no entry of
+  // its name, or two that differ only in letter case (a short name, a file gone, a host's
+  // folder that tells names by their case).
+  void LookUpSizes(const Job& job) {
+    std::unordered_map<std::string, const platform::DirEntry*> entries;
+    platform::Listing listing;
+    if (!job.path.empty()) {
+      listing = p_.files.ListFolder(job.path + "*.*");
+      for (const platform::DirEntry& entry : listing.entries) {
+        auto [at, added] = entries.emplace(platform::FoldCase(entry.name), &entry);
+        if (!added) at->second = nullptr;
+      }
+    }
+    for (const size_t k : job.refs) {
+      Reference& reference = refs_[k];
+      const auto found = entries.empty() ? entries.end()
+                                         : entries.find(platform::FoldCase(platform::FileNamePart(reference.path)));
+      if (found == entries.end() || !found->second) {
+        reference.size = SizeOf(p_.files, reference.path);
+        continue;
+      }
+      reference.size = found->second->IsDirectory() ? -1 : static_cast<int64_t>(found->second->size);
     }
   }
 

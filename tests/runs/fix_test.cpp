@@ -714,7 +714,8 @@ std::ostream& operator<<(std::ostream& out, const FullScanOutcome& o) {
 // files of other sizes and of the same size; copies where the walk must not go (a folder whose
 // name begins with ".", an ignored folder, behind a folder link), a file of a flagged file's
 // size held open by the test, and a folder the process may not list where the machine can
-// take the access away.
+// take the access away. Nine flagged files share a folder, which is listed once for their
+// sizes.
 class PlantedTree {
  public:
   static constexpr char kWorm[] = "the first worm's bytes, forty long......";
@@ -726,6 +727,7 @@ class PlantedTree {
     Put("bad\\worm.exe", kWorm);
     Put("bad\\twin.exe", kTwin);
     Put("bad\\named.exe", kNamed);
+    for (int i = 0; i < kMany; ++i) Put("bad\\m" + std::to_string(i) + ".exe", Many(i));
     const std::string sameSize(sizeof kWorm - 1, 's');
     for (int d = 0; d < folders; ++d) {
       const std::string folder = "tree\\d" + std::to_string(d);
@@ -738,6 +740,7 @@ class PlantedTree {
       if (d % 7 == 3) Put(folder + (d % 3 == 0 ? "\\deep\\twin.bin" : "\\twin.bin"), kTwin);
       if (d % 6 == 0) Put(folder + "\\deep\\deeper\\n.dll", kNamed);
       if (d % 8 == 5) Put(folder + "\\empty.bin", "");
+      if (d < kMany && d % 2 == 0) Put(folder + "\\m.bin", Many(d));
     }
     Put("tree\\.hidden\\copy.exe", kWorm);
     Put("tree\\skip\\copy.exe", kWorm);
@@ -759,9 +762,15 @@ class PlantedTree {
     const auto digest = [](const char* bytes) {
       return scan::DigestBytes(reinterpret_cast<const uint8_t*>(bytes), std::strlen(bytes));
     };
-    return {"/0/[Worm.One]:" + m_.ScratchPath("bad\\worm.exe"), "/" + digest(kWorm) + "/[Worm.One]::",
-            "/0/[Worm.Twin]:" + m_.ScratchPath("bad\\twin.exe"), "/" + digest(kTwin) + "/[Worm.Twin]::",
-            "[Trojan.Named]:" + m_.ScratchPath("bad\\named.exe")};
+    std::vector<std::string> entries{
+        "/0/[Worm.One]:" + m_.ScratchPath("bad\\worm.exe"), "/" + digest(kWorm) + "/[Worm.One]::",
+        "/0/[Worm.Twin]:" + m_.ScratchPath("bad\\twin.exe"), "/" + digest(kTwin) + "/[Worm.Twin]::",
+        "[Trojan.Named]:" + m_.ScratchPath("bad\\named.exe")};
+    for (int i = 0; i < kMany; ++i)
+      entries.push_back("/0/[Worm.Many]:" + m_.ScratchPath("bad\\m" + std::to_string(i) + ".exe"));
+    // Only the first of them is known by its bytes too.
+    entries.push_back("/" + digest(Many(0).c_str()) + "/[Worm.Many]::");
+    return entries;
   }
 
   // The full scan of the tree over `files`, after a quick scan of the tree's database.
@@ -787,6 +796,10 @@ class PlantedTree {
     o.skipped = page.Session().Scan().Skipped().Paths();
     return o;
   }
+
+  // Flagged files of sizes the tree's other files have too.
+  static constexpr int kMany = 9;
+  static std::string Many(int i) { return "many worm #" + std::to_string(i) + std::string(static_cast<size_t>(i + 1), '#'); }
 
   bool shut = false, linked = false;
 
@@ -816,8 +829,9 @@ TEST_P(FullScanOnMachine, WorkersFindWhatOneThreadFindsInTheSameOrder) {
     twins += d % 7 == 3;
     named += d % 6 == 0;
   }
-  EXPECT_EQ(alone.result.copies, static_cast<size_t>(copies + twins + named));
-  EXPECT_EQ(alone.result.nameOnlyCopies.size(), static_cast<size_t>(named));
+  const int many = (PlantedTree::kMany + 1) / 2;
+  EXPECT_EQ(alone.result.copies, static_cast<size_t>(copies + twins + named + many));
+  EXPECT_EQ(alone.result.nameOnlyCopies.size(), static_cast<size_t>(named + many - 1));
   EXPECT_EQ(alone.skipped, std::vector<std::string>{M().ScratchPath("tree\\skip")});
   ASSERT_EQ(alone.notExamined.size(), tree.shut ? 2u : 1u);
   EXPECT_TRUE(platform::StartsWith(alone.notExamined[0], M().ScratchPath("tree\\held.bin") + ": "));
