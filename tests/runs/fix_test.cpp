@@ -830,7 +830,8 @@ TEST_P(FullScanOnMachine, WorkersFindWhatOneThreadFindsInTheSameOrder) {
     named += d % 6 == 0;
   }
   const int many = (PlantedTree::kMany + 1) / 2;
-  EXPECT_EQ(alone.result.copies, static_cast<size_t>(copies + twins + named + many));
+  // The copy in the folder that may not be listed is found where the access stays.
+  EXPECT_EQ(alone.result.copies, static_cast<size_t>(copies + twins + named + many + (tree.shut ? 0 : 1)));
   EXPECT_EQ(alone.result.nameOnlyCopies.size(), static_cast<size_t>(named + many - 1));
   EXPECT_EQ(alone.skipped, std::vector<std::string>{M().ScratchPath("tree\\skip")});
   ASSERT_EQ(alone.notExamined.size(), tree.shut ? 2u : 1u);
