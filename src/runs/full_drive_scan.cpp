@@ -76,7 +76,7 @@ struct Job {
   Position at;
   std::string path;  // List: the folder, with its backslash; Check: the file
   bool done = false;
-  bool taken = false;  // by a worker or the walk: done once only
+  bool taken = false;  // by a worker
   // List: the listing, and entry by entry the folder to enter or the file to check there.
   platform::Listing listing;
   std::vector<std::shared_ptr<Job>> work;
@@ -262,14 +262,15 @@ class FullScan {
   // makes when it comes to the entry, so the workers list what the walk will enter and read
   // what it will compare, and nothing else.
   std::shared_ptr<Job> NextFor(const Job& folder, uint32_t index, const platform::DirEntry& entry) const {
-    std::string path = folder.path + entry.name;
-    if (!ignored_.Empty() && ignored_.Covers(path)) return nullptr;
+    // The path is made only for an entry that may need work: most files need none.
     if (entry.IsDirectory()) {
       if (entry.name.empty() || entry.name[0] == '.') return nullptr;
       if (entry.attributes & platform::attr::ReparsePoint) return nullptr;
     } else if (entry.size == 0 || bySize_.find(entry.size) == bySize_.end()) {
       return nullptr;
     }
+    std::string path = folder.path + entry.name;
+    if (!ignored_.Empty() && ignored_.Covers(path)) return nullptr;
     auto job = std::make_shared<Job>();
     job->kind = entry.IsDirectory() ? Job::Kind::List : Job::Kind::Check;
     job->at = folder.at;
