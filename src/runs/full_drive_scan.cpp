@@ -303,7 +303,7 @@ class FullScan {
                               SizeOf(p_.files, reference.path) == static_cast<int64_t>(job.size);
             any = any || job.compared[k];
           }
-          if (any) job.digest = scan::FileDigest(p_.files, job.path);
+          if (any) job.digest = scan::FileDigest(p_.files, job.path, scan_.Abort());
           break;
         }
         case Job::Kind::Sizes:
@@ -467,6 +467,7 @@ class FullScan {
         continue;
       }
       if (!job->digest->Read()) {
+        if (scan_.Abort().IsSet()) return;  // left unread for the abort, not for the system
         // A file of a flagged file's size that cannot be read may be a copy of it.
         scan::NoteNotExamined(scan_, v_.log, s_.Catalog(), time_, path, job->digest->reason, false);
         return;
