@@ -9,7 +9,9 @@
 // each scan also its fixed part (the same scan over no drive: indexing the references by size,
 // the closing lines) and the cost per file without it. These scans have in-memory views; one
 // more, with one alert, has a message pump like the main window's and a real control for its
-// status line, whose costs under Wine are tens of microseconds a call. Whole-process timing: run it as it is,
+// status line, whose costs under Wine are tens of microseconds a call. Last, "Abort" is pressed
+// a third of the way through, and the time the run takes to return after it is printed.
+// Whole-process timing: run it as it is,
 // nothing else on the machine. The tree is made in the temporary folder and removed at the end.
 //
 //   full_scan_bench.exe [FILES] [ROUNDS]
@@ -66,6 +68,24 @@ class PeekPump : public common::MessagePump {
       ::DispatchMessageW(&message);
     }
   }
+};
+
+// A pump that presses "Abort" at its `at`-th call, part of the way through the walk, and
+// notes when.
+class AbortingPump : public common::MessagePump {
+ public:
+  AbortingPump(common::AbortFlag& abort, size_t at) : abort_(abort), at_(at) {}
+  void ProcessPendingMessages() override {
+    if (++calls_ != at_) return;
+    pressed = std::chrono::steady_clock::now();
+    abort_.Set();
+  }
+  std::chrono::steady_clock::time_point pressed;
+
+ private:
+  common::AbortFlag& abort_;
+  size_t at_;
+  size_t calls_ = 0;
 };
 
 class LabelText : public common::TextLine {
@@ -188,13 +208,17 @@ int main(int argc, char** argv) {
       }
     }
   }
+  std::printf("%u processors: the scans have %u workers\n", p.system.ProcessorCount(),
+              std::max(2u, p.system.ProcessorCount()));
   std::printf("made in %.1f s\n",
               std::chrono::duration<double>(std::chrono::steady_clock::now() - madeStart).count());
 
   // One round: a fresh session with `count` reference alerts, as the quick scan leaves them.
   // With `window`, the status line and the pump are the window's kind.
+  // With `abortAt`, "Abort" is pressed at that pass through the messages, and the time is
+  // the run's from then to its return.
   auto scan = [&](size_t count, const std::string& drives, runs::FullScanResult& result,
-                  bool window = false) {
+                  bool window = false, size_t abortAt = 0) {
     app::Session session(p);
     for (size_t k = 0; k < count; ++k)
       session.Scan().AddAlert(refPaths[k], "Worm.Bench" + std::to_string(k), refDigests[k],
@@ -207,16 +231,22 @@ int main(int argc, char** argv) {
     common::NoMessages noPump;
     PeekPump peekPump;
     NoControls controls;
+    AbortingPump abortingPump(session.Abort(), abortAt);
     common::TextLine& status = window ? static_cast<common::TextLine&>(label) : memoryStatus;
-    common::MessagePump& pump = window ? static_cast<common::MessagePump&>(peekPump) : noPump;
-    return Seconds([&] {
+    common::MessagePump& pump = abortAt   ? static_cast<common::MessagePump&>(abortingPump)
+                                : window ? static_cast<common::MessagePump&>(peekPump)
+                                         : noPump;
+    const double total = Seconds([&] {
       result = runs::FullDriveScan(session, {results, log, status, prompts, pump, controls}, drives);
     });
+    if (!abortAt) return total;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - abortingPump.pressed).count();
   };
 
   std::vector<double> walks;
   std::vector<std::vector<double>> scans(3), fixed(3);
-  std::vector<double> windowed;
+  std::vector<double> windowed, aborts;
+  size_t abortedAfter = 0;
   size_t walked = 0;
   uint64_t bytes = 0;
   bool right = true;
@@ -235,6 +265,10 @@ int main(int argc, char** argv) {
     runs::FullScanResult result;
     windowed.push_back(scan(alertCounts[0], tree + "\\;", result, /*window=*/true));
     if (result.files != files || result.copies != kCopies) right = false;
+    // Pressed about a third of the way: a folder entered is a pass through the messages.
+    aborts.push_back(scan(alertCounts[0], tree + "\\;", result, false, (kTop + kTop * kSub) / 3));
+    if (!result.aborted || result.files >= files) right = false;
+    abortedAfter = result.files;
   }
   if (walked != files) {
     std::printf("bare walk: %zu files (expected %zu)\n", walked, files);
@@ -256,6 +290,8 @@ int main(int argc, char** argv) {
   std::printf("full scan,     1 alert, window's pump and a status control  %.3f s  %6.2f us/file  "
               "speed vs bare walk %.2f\n",
               inWindow, 1e6 * inWindow / files, walk / inWindow);
+  std::printf("abort pressed after %zu files: the run returned %.1f ms later\n", abortedAfter,
+              1e3 * Median(aborts));
 
   const auto removeStart = std::chrono::steady_clock::now();
   for (const std::string& path : treeFiles) p.files.DeleteFile(path);

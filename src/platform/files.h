@@ -161,8 +161,9 @@ class Files {
   // The ANSI code page: what the system's own 8-bit files (Win.ini, System.ini) and the
   // data files of earlier versions are written in. Lives as long as the program.
   virtual const CodePage& AnsiCodePage() = 0;
-  // Whether Open, the reads of the files it opened, and LastErrorText (which then tells of
-  // the calling thread's last operation) may be called from several threads at once.
+  // Whether ListFolder (and List), Open, MapReadOnly, the reads of the files and mappings
+  // they opened, and LastErrorText (which then tells of the calling thread's last operation)
+  // may be called from several threads at once.
   virtual bool ConcurrentReads() const { return false; }
 
   // Conveniences built on the operations above.

@@ -44,6 +44,8 @@ class SystemInfo {
   // Nothing when the query fails.
   virtual std::optional<OsVersion> QueryVersion() = 0;
   virtual uint16_t NativeProcessorArchitecture() = 0;
+  // The logical processors this process may run on, at least 1.
+  virtual uint32_t ProcessorCount() = 0;
   // The packed version of GetVersion (the top bit set on the Windows 9x family).
   virtual uint32_t PackedVersion() = 0;
   virtual std::string UserName() = 0;

@@ -23,25 +23,30 @@ std::string HexOf(Md5& md5) {
   return text;
 }
 
-}  // namespace
+// The bytes digested between two looks at a run's abort flag.
+constexpr size_t kBytesBetweenStops = 4 << 20;
+constexpr char kStopped[] = "the run was aborted before the file was read to its end";
 
-std::string DigestBytes(const uint8_t* data, size_t size) {
-  Md5 md5;
-  md5.Update(data, size);
-  return HexOf(md5);
-}
+FileDigestResult StreamDigest(platform::Files& files, const std::string& path,
+                              std::vector<uint8_t>& buffer, const common::AbortFlag* stop);
 
-FileDigestResult FileDigest(platform::Files& files, const std::string& path) {
+FileDigestResult Digest(platform::Files& files, const std::string& path,
+                        const common::AbortFlag* stop) {
   if (auto view = files.MapReadOnly(path); view && view->Data()) {
     const uint64_t low32 = static_cast<uint64_t>(view->Size()) & 0xFFFFFFFFull;
-    return {DigestBytes(view->Data(), static_cast<size_t>(low32)), ""};
+    Md5 md5;
+    for (uint64_t at = 0; at < low32; at += kBytesBetweenStops) {
+      if (stop && stop->IsSet()) return {std::nullopt, kStopped};
+      md5.Update(view->Data() + at, static_cast<size_t>(std::min<uint64_t>(kBytesBetweenStops, low32 - at)));
+    }
+    return {HexOf(md5), ""};
   }
   std::vector<uint8_t> buffer(1 << 16);
-  return StreamFileDigest(files, path, buffer);
+  return StreamDigest(files, path, buffer, stop);
 }
 
-FileDigestResult StreamFileDigest(platform::Files& files, const std::string& path,
-                                  std::vector<uint8_t>& buffer) {
+FileDigestResult StreamDigest(platform::Files& files, const std::string& path,
+                              std::vector<uint8_t>& buffer, const common::AbortFlag* stop) {
   auto file = files.Open(path, platform::OpenMode::Read);
   if (!file) {
     std::string reason = files.LastErrorText();
@@ -55,6 +60,7 @@ FileDigestResult StreamFileDigest(platform::Files& files, const std::string& pat
   Md5 md5;
   uint64_t done = 0;
   while (done < low32) {
+    if (stop && stop->IsSet()) return {std::nullopt, kStopped};
     const size_t want = static_cast<size_t>(std::min<uint64_t>(buffer.size(), low32 - done));
     const size_t got = file->Read(buffer.data(), want);
     if (got == 0) break;
@@ -67,6 +73,28 @@ FileDigestResult StreamFileDigest(platform::Files& files, const std::string& pat
                               (reason.empty() ? std::string() : " (" + reason + ")")};
   }
   return {HexOf(md5), ""};
+}
+
+}  // namespace
+
+std::string DigestBytes(const uint8_t* data, size_t size) {
+  Md5 md5;
+  md5.Update(data, size);
+  return HexOf(md5);
+}
+
+FileDigestResult FileDigest(platform::Files& files, const std::string& path) {
+  return Digest(files, path, nullptr);
+}
+
+FileDigestResult FileDigest(platform::Files& files, const std::string& path,
+                            const common::AbortFlag& stop) {
+  return Digest(files, path, &stop);
+}
+
+FileDigestResult StreamFileDigest(platform::Files& files, const std::string& path,
+                                  std::vector<uint8_t>& buffer) {
+  return StreamDigest(files, path, buffer, nullptr);
 }
 
 FileDigestResult FileSha256(platform::Files& files, const std::string& path) {

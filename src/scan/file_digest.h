@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/views.h"
 #include "platform/files.h"
 
 namespace morvanta::scan {
@@ -32,6 +33,10 @@ struct FileDigestResult {
 // their size in bytes, as the database's digests were made. An empty file has the
 // empty-input digest.
 FileDigestResult FileDigest(platform::Files& files, const std::string& path);
+// The same for a run that may be aborted meanwhile: once `stop` is set the file is read no
+// further (a few MiB at most), and there is no digest.
+FileDigestResult FileDigest(platform::Files& files, const std::string& path,
+                            const common::AbortFlag& stop);
 // The same read through one handle in pieces of `buffer`'s size (the buffer kept by the
 // caller for the next file), never the whole file at once: for walks over many files of
 // any size, where a mapping per file costs more system calls than the read.

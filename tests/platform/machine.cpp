@@ -27,6 +27,7 @@ class FakeMachine : public Machine {
     fake_.files.PutFile(HelperPath("test_service.exe"), "MZ test service program");
     fake_.system.SetVersionInfo(HelperPath("test_service.exe"), TestServiceVersion());
     fake_.folders.SetHostRoot("Z:\\");  // as under Wine
+    fake_.files.SetConcurrentReads(true);  // as the system's
     MakeScratch("C:\\scratch", "fake");
   }
   ~FakeMachine() override { RemoveScratch(); }

@@ -20,6 +20,8 @@ TEST_P(SystemInfoContract, DescribesAnNtSystem) {
   EXPECT_EQ(p.system.PackedVersion() & 0x80000000u, 0u);  // not the 9x family
   EXPECT_EQ(p.system.PackedVersion() & 0xFF, version->major);
   EXPECT_FALSE(p.system.UserName().empty());
+  EXPECT_GE(p.system.ProcessorCount(), 1u);
+  EXPECT_LE(p.system.ProcessorCount(), 4096u);
   const std::string module = platform::AsciiLower(p.system.ModulePath());
   ASSERT_GT(module.size(), 4u);
   EXPECT_EQ(module.substr(module.size() - 4), ".exe");

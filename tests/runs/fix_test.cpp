@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
 #include <functional>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -636,6 +641,248 @@ TEST_P(FullScanOnMachine, ClosingTheDriveWindowWithoutScanningAsksWhatToDo) {
               "Do you want to abort full scan process?\r\rNote:\rIf aborting without full scan "
               "process your computer might not be cleaned 100%!");
   }
+}
+
+// The machine's files as they are, but counted (listings made, and under way), and said to be
+// safe or not to use from several threads at once: what decides whether the full scan has
+// workers of its own.
+class CountedFiles : public platform::Files {
+ public:
+  CountedFiles(platform::Files& files, bool concurrent) : f_(files), concurrent_(concurrent) {}
+  platform::Listing ListFolder(const std::string& pattern) override {
+    ++underWay;
+    platform::Listing listing = f_.ListFolder(pattern);
+    ++listings;
+    --underWay;
+    return listing;
+  }
+  bool ConcurrentReads() const override { return concurrent_; }
+  std::optional<uint32_t> GetAttributes(const std::string& path) override { return f_.GetAttributes(path); }
+  bool SetAttributes(const std::string& path, uint32_t a) override { return f_.SetAttributes(path, a); }
+  bool DeleteFile(const std::string& path) override { return f_.DeleteFile(path); }
+  bool CreateDirectory(const std::string& path) override { return f_.CreateDirectory(path); }
+  bool RemoveDirectory(const std::string& path) override { return f_.RemoveDirectory(path); }
+  bool MoveFile(const std::string& from, const std::string& to) override { return f_.MoveFile(from, to); }
+  bool ReplaceFile(const std::string& from, const std::string& to) override { return f_.ReplaceFile(from, to); }
+  bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) override {
+    return f_.CopyFile(from, to, failIfExists);
+  }
+  platform::Removal Remove(const std::string& path, platform::WhenHeld held) override { return f_.Remove(path, held); }
+  std::unique_ptr<platform::File> Open(const std::string& path, platform::OpenMode mode) override {
+    return f_.Open(path, mode);
+  }
+  std::unique_ptr<platform::File> OpenExclusive(const std::string& path) override { return f_.OpenExclusive(path); }
+  std::unique_ptr<platform::MappedFile> MapReadOnly(const std::string& path) override { return f_.MapReadOnly(path); }
+  std::optional<platform::FileTime> LastWriteTime(const std::string& path) override { return f_.LastWriteTime(path); }
+  std::optional<uint32_t> ToLocalDosDateTime(platform::FileTime time) override { return f_.ToLocalDosDateTime(time); }
+  std::string CurrentDirectory() override { return f_.CurrentDirectory(); }
+  std::string LastErrorText() override { return f_.LastErrorText(); }
+  const platform::CodePage& AnsiCodePage() override { return f_.AnsiCodePage(); }
+
+  std::atomic<size_t> listings{0}, underWay{0};
+
+ private:
+  platform::Files& f_;
+  bool concurrent_;
+};
+
+platform::Platform WithFiles(platform::Platform p, platform::Files& files) {
+  return {p.registry, files, p.folders, p.processes, p.services, p.shell, p.system, p.dialogs, p.sockets, p.internet};
+}
+
+// All a full scan leaves behind: the alerts, the lines, the log (without its times), the
+// places not examined and those passed over.
+struct FullScanOutcome {
+  FullScanResult result;
+  std::vector<std::string> alerts, rows, log, notExamined, skipped;
+
+  bool operator==(const FullScanOutcome& o) const {
+    return result.files == o.result.files && result.copies == o.result.copies &&
+           result.nameOnlyCopies == o.result.nameOnlyCopies && alerts == o.alerts && rows == o.rows &&
+           log == o.log && notExamined == o.notExamined && skipped == o.skipped;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const FullScanOutcome& o) {
+  out << o.result.files << " files, " << o.result.copies << " copies\n";
+  for (const auto* list : {&o.alerts, &o.rows, &o.log, &o.notExamined, &o.skipped})
+    for (const std::string& line : *list) out << "  " << line << "\n";
+  return out;
+}
+
+// A tree of folders in the scratch folder, with copies of flagged files here and there among
+// files of other sizes and of the same size; copies where the walk must not go (a folder whose
+// name begins with ".", an ignored folder, behind a folder link), a file of a flagged file's
+// size held open by the test, and a folder the process may not list where the machine can
+// take the access away. Nine flagged files share a folder, which is listed once for their
+// sizes.
+class PlantedTree {
+ public:
+  static constexpr char kWorm[] = "the first worm's bytes, forty long......";
+  static constexpr char kTwin[] = "the twin worm of the same size, but not!";
+  static constexpr char kNamed[] = "found by its name alone, copied";
+
+  PlantedTree(testing::Machine& m, int folders) : m_(m), p_(m.Get()) {
+    for (const char* folder : {"bad", "tree", "tree\\.hidden", "tree\\skip"}) Make(folder);
+    Put("bad\\worm.exe", kWorm);
+    Put("bad\\twin.exe", kTwin);
+    Put("bad\\named.exe", kNamed);
+    for (int i = 0; i < kMany; ++i) Put("bad\\m" + std::to_string(i) + ".exe", Many(i));
+    const std::string sameSize(sizeof kWorm - 1, 's');
+    for (int d = 0; d < folders; ++d) {
+      const std::string folder = "tree\\d" + std::to_string(d);
+      Make(folder);
+      if (d % 3 == 0) Make(folder + "\\deep");
+      if (d % 3 == 0) Make(folder + "\\deep\\deeper");
+      for (int f = 0; f < 3; ++f) Put(folder + "\\f" + std::to_string(f) + ".txt", std::string(1 + (d * 7 + f) % 90, 'x'));
+      if (d % 4 == 1) Put(folder + "\\same-size.bin", sameSize);
+      if (d % 5 == 2) Put(folder + "\\copy.bin", kWorm);
+      if (d % 7 == 3) Put(folder + (d % 3 == 0 ? "\\deep\\twin.bin" : "\\twin.bin"), kTwin);
+      if (d % 6 == 0) Put(folder + "\\deep\\deeper\\n.dll", kNamed);
+      if (d % 8 == 5) Put(folder + "\\empty.bin", "");
+      if (d < kMany && d % 2 == 0) Put(folder + "\\m.bin", Many(d));
+    }
+    Put("tree\\.hidden\\copy.exe", kWorm);
+    Put("tree\\skip\\copy.exe", kWorm);
+    Put("tree\\held.bin", sameSize);
+    held_ = p_.files.OpenExclusive(m.ScratchPath("tree\\held.bin"));
+    Make("tree\\shut");
+    Put("tree\\shut\\copy.bin", kWorm);
+    std::string why;
+    shut = m.DenyAccess(m.ScratchPath("tree\\shut"), why);
+    linked = m.MakeFolderLink(m.ScratchPath("tree\\loop"), m.ScratchPath("tree"));
+  }
+  ~PlantedTree() {
+    if (linked) m_.RemoveFolderLink(m_.ScratchPath("tree\\loop"));
+  }
+  PlantedTree(const PlantedTree&) = delete;
+  PlantedTree& operator=(const PlantedTree&) = delete;
+
+  std::vector<std::string> Database() const {
+    const auto digest = [](const char* bytes) {
+      return scan::DigestBytes(reinterpret_cast<const uint8_t*>(bytes), std::strlen(bytes));
+    };
+    std::vector<std::string> entries{
+        "/0/[Worm.One]:" + m_.ScratchPath("bad\\worm.exe"), "/" + digest(kWorm) + "/[Worm.One]::",
+        "/0/[Worm.Twin]:" + m_.ScratchPath("bad\\twin.exe"), "/" + digest(kTwin) + "/[Worm.Twin]::",
+        "[Trojan.Named]:" + m_.ScratchPath("bad\\named.exe")};
+    for (int i = 0; i < kMany; ++i)
+      entries.push_back("/0/[Worm.Many]:" + m_.ScratchPath("bad\\m" + std::to_string(i) + ".exe"));
+    // Only the first of them is known by its bytes too.
+    entries.push_back("/" + digest(Many(0).c_str()) + "/[Worm.Many]::");
+    return entries;
+  }
+
+  // The full scan of the tree over `files`, after a quick scan of the tree's database.
+  FullScanOutcome Scan(platform::Files& files) {
+    Page page(m_, WithFiles(p_, files));
+    page.QuickScan(Database(), /*fullScanAfter=*/true);
+    page.Session().Ignore().files.push_back(remedy::TFileIgnoreList::Folder(m_.ScratchPath("tree\\skip")));
+    const size_t logged = page.log.lines.size();
+    FullScanOutcome o;
+    o.result = page.FullScan(m_.ScratchPath("tree") + ";");
+    const std::string& first = page.log.lines.at(logged);
+    const std::string time = first.substr(0, first.size() - page.Session().Catalog().Text(Msg::ScanningPleaseWait).size());
+    for (size_t i = logged; i < page.log.lines.size(); ++i) {
+      const std::string& line = page.log.lines[i];
+      o.log.push_back(platform::StartsWith(line, time) ? line.substr(time.size()) : line);
+    }
+    for (const scan::Alert& a : page.Session().Scan().Alerts())
+      o.alerts.push_back(a.Path + " " + a.ThreatName + " " + a.Md5 + " " + std::to_string(a.LineIndex));
+    for (const auto& row : page.results.rows)
+      o.rows.push_back(row.caption + (row.checked ? " [x] " : " [ ] ") + row.hint);
+    for (const scan::Unexamined& place : page.Session().Scan().NotExamined())
+      o.notExamined.push_back(place.path + ": " + place.reason);
+    o.skipped = page.Session().Scan().Skipped().Paths();
+    return o;
+  }
+
+  // Flagged files of sizes the tree's other files have too.
+  static constexpr int kMany = 9;
+  static std::string Many(int i) { return "many worm #" + std::to_string(i) + std::string(static_cast<size_t>(i + 1), '#'); }
+
+  bool shut = false, linked = false;
+
+ private:
+  void Make(const std::string& folder) { ASSERT_TRUE(p_.files.CreateDirectory(m_.ScratchPath(folder))) << folder; }
+  void Put(const std::string& file, const std::string& bytes) {
+    ASSERT_TRUE(p_.files.WriteAll(m_.ScratchPath(file), bytes)) << file;
+  }
+
+  testing::Machine& m_;
+  platform::Platform p_;
+  std::unique_ptr<platform::File> held_;
+};
+
+// The workers list folders and read files in whatever order they come to them; the scan
+// takes up what they did in the order of the walk, so it finds what one thread finds, in the
+// same order, with the same lines, log and places passed over or not examined.
+TEST_P(FullScanOnMachine, WorkersFindWhatOneThreadFindsInTheSameOrder) {
+  // More folders than the workers list ahead of the walk, where planting them is cheap.
+  const int folders = M().IsReal() ? 40 : 400;
+  PlantedTree tree(M(), folders);
+  CountedFiles oneThread(P().files, false), workers(P().files, true);
+  const FullScanOutcome alone = tree.Scan(oneThread);
+  int copies = 0, twins = 0, named = 0;
+  for (int d = 0; d < folders; ++d) {
+    copies += d % 5 == 2;
+    twins += d % 7 == 3;
+    named += d % 6 == 0;
+  }
+  const int many = (PlantedTree::kMany + 1) / 2;
+  // The copy in the folder that may not be listed is found where the access stays.
+  EXPECT_EQ(alone.result.copies, static_cast<size_t>(copies + twins + named + many + (tree.shut ? 0 : 1)));
+  EXPECT_EQ(alone.result.nameOnlyCopies.size(), static_cast<size_t>(named + many - 1));
+  EXPECT_EQ(alone.skipped, std::vector<std::string>{M().ScratchPath("tree\\skip")});
+  ASSERT_EQ(alone.notExamined.size(), tree.shut ? 2u : 1u);
+  EXPECT_TRUE(platform::StartsWith(alone.notExamined[0], M().ScratchPath("tree\\held.bin") + ": "));
+  for (const std::string& alert : alone.alerts) {
+    EXPECT_EQ(alert.find("hidden"), std::string::npos) << alert;
+    EXPECT_EQ(alert.find("skip"), std::string::npos) << alert;
+    EXPECT_EQ(alert.find("loop"), std::string::npos) << alert;
+  }
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(tree.Scan(workers), alone);
+  }
+  EXPECT_EQ(workers.underWay, 0u);
+}
+
+// "Abort" pressed while a tree is walked: the run returns, and no worker lists anything after.
+TEST_P(FullScanOnMachine, AbortStopsEveryWorker) {
+  auto p = P();
+  constexpr int kFolders = 40, kFiles = 50;
+  ASSERT_TRUE(p.files.WriteAll(M().ScratchPath("worm.exe"), "the worm's own bytes"));
+  ASSERT_TRUE(p.files.CreateDirectory(M().ScratchPath("wide")));
+  for (int d = 0; d < kFolders; ++d) {
+    const std::string folder = M().ScratchPath("wide\\d" + std::to_string(d));
+    ASSERT_TRUE(p.files.CreateDirectory(folder));
+    for (int f = 0; f < kFiles; ++f) ASSERT_TRUE(p.files.WriteAll(folder + "\\f" + std::to_string(f), "x"));
+  }
+  CountedFiles files(p.files, true);
+  Page page(M(), WithFiles(p, files));
+  page.QuickScan({"/0/[Worm.Wide]:" + M().ScratchPath("worm.exe")}, /*fullScanAfter=*/true);
+  std::chrono::steady_clock::time_point pressed;
+  page.pump.onPump = [&](size_t call) {
+    if (call != 3) return;
+    pressed = std::chrono::steady_clock::now();
+    page.Session().Abort().Set();
+  };
+  page.pump.calls = 0;
+  const FullScanResult result = page.FullScan(M().ScratchPath("wide") + ";");
+  const auto returned = std::chrono::steady_clock::now();
+  EXPECT_TRUE(result.aborted);
+  EXPECT_LT(result.files, static_cast<size_t>(kFolders * kFiles));
+  EXPECT_EQ(files.underWay, 0u);
+  const size_t listings = files.listings;
+  std::cout << "[ note     ] returned "
+            << std::chrono::duration<double, std::milli>(returned - pressed).count()
+            << " ms after the abort, " << result.files << " files checked\n";
+  page.Session().Abort().Clear();
+  // The tree removed takes a while: long enough for a worker left behind to be seen listing.
+  EXPECT_TRUE(testing::DeleteTree(p.files, M().ScratchPath("wide")));
+  EXPECT_EQ(files.listings, listings);
+  EXPECT_EQ(files.underWay, 0u);
 }
 
 TEST(FullScanDrives, FixedDrivesInTheSystemsOrder) {

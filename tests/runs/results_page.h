@@ -26,7 +26,9 @@ inline constexpr char kRun[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Ru
 // RegBase.rgk that names HKEY_CURRENT_USER's Run key.
 class Page {
  public:
-  explicit Page(testing::Machine& m) : m_(m), session_(m.Get(), m.Scratch() + "\\") {
+  explicit Page(testing::Machine& m) : Page(m, m.Get()) {}
+  // The same over the machine seen through another platform (one of its parts replaced).
+  Page(testing::Machine& m, platform::Platform platform) : m_(m), session_(platform, m.Scratch() + "\\") {
     m.Get().files.WriteAll(m.ScratchPath("RegBase.rgk"),
                            std::string("1\r\n1\r\n") + kRun + "\r\nRun\r\n");
   }

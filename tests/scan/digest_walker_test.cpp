@@ -97,6 +97,26 @@ TEST(FileDigest, AFileThatCannotBeMappedIsReadThroughAHandle) {
             DigestBytes(reinterpret_cast<const uint8_t*>(big.data()), big.size()));
 }
 
+// A run aborted meanwhile stops reading, mapped or through a handle: no digest then, and the
+// reason says why; not aborted, the digest is the whole file's.
+TEST(FileDigest, AnAbortedRunStopsReading) {
+  platform::fake::FakeFiles mappable;
+  UnmappableFiles unmappable;
+  const std::string big(9 << 20, 'x');
+  const std::string digest = DigestBytes(reinterpret_cast<const uint8_t*>(big.data()), big.size());
+  for (platform::fake::FakeFiles* files : {&mappable, static_cast<platform::fake::FakeFiles*>(&unmappable)}) {
+    files->PutFile("C:\\big.bin", big);
+    files->PutFile("C:\\empty.bin", "");
+    common::AbortFlag stop;
+    EXPECT_EQ(FileDigest(*files, "C:\\big.bin", stop).md5, digest);
+    stop.Set();
+    const FileDigestResult stopped = FileDigest(*files, "C:\\big.bin", stop);
+    EXPECT_FALSE(stopped.Read());
+    EXPECT_EQ(stopped.reason, "the run was aborted before the file was read to its end");
+    EXPECT_EQ(FileDigest(*files, "C:\\empty.bin", stop).md5, kEmptyDigest);
+  }
+}
+
 TEST(ScanLogList, SortedWithoutDuplicatesAtMostSixteenFoundByName) {
   ScanLogList log;
   EXPECT_TRUE(log.Add("!Infected b.exe=;c:\\;t;d;1;"));

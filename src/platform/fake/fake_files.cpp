@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace morvanta::platform::fake {
 namespace {
@@ -66,19 +68,23 @@ bool IsRefusedInName(char c) {
 
 class FakeFile : public File {
  public:
+  // Made while the files' lock is held.
   FakeFile(std::shared_ptr<FakeFiles::Node> node, bool writer, uint64_t position, FileTime now,
-           std::shared_ptr<FakeFiles::FreeSpace> space, bool exclusive = false)
+           std::shared_ptr<FakeFiles::FreeSpace> space, std::shared_ptr<std::recursive_mutex> mutex,
+           bool exclusive = false)
       : node_(std::move(node)), writer_(writer), position_(position), now_(now),
-        space_(std::move(space)), exclusive_(exclusive) {
+        space_(std::move(space)), mutex_(std::move(mutex)), exclusive_(exclusive) {
     (writer_ ? node_->writers : node_->readers)++;
     if (exclusive_) node_->exclusive = true;
   }
   ~FakeFile() override {
+    std::lock_guard<std::recursive_mutex> lock(*mutex_);
     (writer_ ? node_->writers : node_->readers)--;
     if (exclusive_) node_->exclusive = false;
   }
 
   size_t Read(void* buffer, size_t count) override {
+    std::lock_guard<std::recursive_mutex> lock(*mutex_);
     if (position_ >= node_->data.size()) return 0;
     size_t n = std::min<uint64_t>(count, node_->data.size() - position_);
     std::memcpy(buffer, node_->data.data() + position_, n);
@@ -87,6 +93,7 @@ class FakeFile : public File {
   }
 
   bool Write(const void* data, size_t count) override {
+    std::lock_guard<std::recursive_mutex> lock(*mutex_);
     if (!writer_) return false;
     const uint64_t growth =
         position_ + count > node_->data.size() ? position_ + count - node_->data.size() : 0;
@@ -106,7 +113,10 @@ class FakeFile : public File {
     return true;
   }
 
-  uint64_t Size() override { return node_->data.size(); }
+  uint64_t Size() override {
+    std::lock_guard<std::recursive_mutex> lock(*mutex_);
+    return node_->data.size();
+  }
 
  private:
   std::shared_ptr<FakeFiles::Node> node_;
@@ -114,21 +124,27 @@ class FakeFile : public File {
   uint64_t position_;
   FileTime now_;
   std::shared_ptr<FakeFiles::FreeSpace> space_;
+  std::shared_ptr<std::recursive_mutex> mutex_;
   bool exclusive_;
 };
 
 class FakeMapping : public MappedFile {
  public:
-  explicit FakeMapping(std::shared_ptr<FakeFiles::Node> node)
-      : node_(std::move(node)), bytes_(node_->data) {
+  // Made while the files' lock is held.
+  FakeMapping(std::shared_ptr<FakeFiles::Node> node, std::shared_ptr<std::recursive_mutex> mutex)
+      : node_(std::move(node)), mutex_(std::move(mutex)), bytes_(node_->data) {
     node_->readers++;
   }
-  ~FakeMapping() override { node_->readers--; }
+  ~FakeMapping() override {
+    std::lock_guard<std::recursive_mutex> lock(*mutex_);
+    node_->readers--;
+  }
   const uint8_t* Data() const override { return bytes_.data(); }
   size_t Size() const override { return bytes_.size(); }
 
  private:
   std::shared_ptr<FakeFiles::Node> node_;
+  std::shared_ptr<std::recursive_mutex> mutex_;
   std::vector<uint8_t> bytes_;  // a snapshot: later writes do not move the view's memory
 };
 
@@ -137,6 +153,7 @@ class FakeMapping : public MappedFile {
 FakeFiles::FakeFiles() : clock_(kDefaultClock) { AddDrive("C:"); }
 
 std::string FakeFiles::FullPath(const std::string& path) const {
+  const auto lock = Lock();
   return ThroughLinks(Lexical(path));
 }
 
@@ -243,11 +260,12 @@ bool FakeFiles::CanName(const std::string& full) {
       error = kNameTooLong;
     start = end + 1;
   }
-  if (error) lastError_ = error;
+  if (error) LastError() = error;
   return error == nullptr;
 }
 
 void FakeFiles::AddDrive(const std::string& letterColon) {
+  const auto lock = Lock();
   auto node = std::make_shared<Node>();
   node->path = FullPath(letterColon + "\\");
   node->directory = true;
@@ -256,6 +274,7 @@ void FakeFiles::AddDrive(const std::string& letterColon) {
 }
 
 void FakeFiles::MakeFolders(const std::string& path) {
+  const auto lock = Lock();
   std::string full = FullPath(path);
   if (Find(full)) return;
   const std::string parent = ParentOf(full);
@@ -265,6 +284,7 @@ void FakeFiles::MakeFolders(const std::string& path) {
 }
 
 void FakeFiles::MakeFolderLink(const std::string& link, const std::string& target) {
+  const auto lock = Lock();
   const std::string full = FullPath(link);
   if (!CanName(full)) return;
   MakeFolders(ParentOf(full));
@@ -279,6 +299,7 @@ void FakeFiles::MakeFolderLink(const std::string& link, const std::string& targe
 }
 
 void FakeFiles::MakeFileLink(const std::string& link, const std::string& target, bool marked) {
+  const auto lock = Lock();
   const std::string full = FullPath(link);
   if (!CanName(full)) return;
   MakeFolders(ParentOf(full));
@@ -293,14 +314,17 @@ void FakeFiles::MakeFileLink(const std::string& link, const std::string& target,
 }
 
 void FakeFiles::DenyAccess(const std::string& path) {
+  const auto lock = Lock();
   if (auto node = Find(path)) node->denied = true;
 }
 
 void FakeFiles::BreakListing(const std::string& folder, size_t entries) {
+  const auto lock = Lock();
   if (auto node = Find(folder)) node->breaksAfter = entries;
 }
 
 void FakeFiles::PutFile(const std::string& path, const std::string& content) {
+  const auto lock = Lock();
   std::string full = FullPath(path);
   if (!CanName(full)) return;
   MakeFolders(ParentOf(full));
@@ -315,6 +339,7 @@ void FakeFiles::PutFile(const std::string& path, const std::string& content) {
 }
 
 Listing FakeFiles::ListFolder(const std::string& pattern) {
+  const auto lock = Lock();
   Listing listing;
   std::string full = FullPath(pattern);
   if (IsDriveRoot(full)) return listing;
@@ -364,12 +389,14 @@ Listing FakeFiles::ListFolder(const std::string& pattern) {
 }
 
 std::optional<uint32_t> FakeFiles::GetAttributes(const std::string& path) {
+  const auto lock = Lock();
   auto node = Find(path);
   if (!node) return std::nullopt;
   return Shown(node).attributes;
 }
 
 bool FakeFiles::SetAttributes(const std::string& path, uint32_t attributes) {
+  const auto lock = Lock();
   auto node = Find(path);
   if (!node) return false;
   uint32_t settable = attr::ReadOnly | attr::Hidden | attr::System | attr::Archive;
@@ -380,18 +407,20 @@ bool FakeFiles::SetAttributes(const std::string& path, uint32_t attributes) {
 }
 
 bool FakeFiles::DeleteFile(const std::string& path) {
+  const auto lock = Lock();
   auto node = Find(path);
   // The system deletes an unmarked link's target: it cannot tell the link from the file.
   if (node && !node->marked) node = Opened(node);
-  lastError_ = node ? kAccessDenied : kNotFound;
+  LastError() = node ? kAccessDenied : kNotFound;
   if (!node || node->directory) return false;
-  lastError_ = node->attributes & attr::ReadOnly ? kAccessDenied : kInUse;
+  LastError() = node->attributes & attr::ReadOnly ? kAccessDenied : kInUse;
   if (node->readers || node->writers || (node->attributes & attr::ReadOnly)) return false;
   nodes_.erase(Key(node->path));
   return true;
 }
 
 bool FakeFiles::CreateDirectory(const std::string& path) {
+  const auto lock = Lock();
   std::string full = FullPath(path);
   if (!CanName(full) || Find(full) || !FindParentFolder(full)) return false;
   auto node = std::make_shared<Node>();
@@ -404,6 +433,7 @@ bool FakeFiles::CreateDirectory(const std::string& path) {
 }
 
 bool FakeFiles::RemoveDirectory(const std::string& path) {
+  const auto lock = Lock();
   auto node = Find(path);
   if (!node || !node->directory || IsDriveRoot(node->path) || HasChildren(node->path))
     return false;
@@ -412,6 +442,7 @@ bool FakeFiles::RemoveDirectory(const std::string& path) {
 }
 
 bool FakeFiles::MoveFile(const std::string& from, const std::string& to) {
+  const auto lock = Lock();
   auto node = Find(from);
   std::string target = FullPath(to);
   if (!node || !CanName(target) || Find(target) || !FindParentFolder(target) ||
@@ -439,6 +470,7 @@ bool FakeFiles::MoveFile(const std::string& from, const std::string& to) {
 }
 
 bool FakeFiles::ReplaceFile(const std::string& from, const std::string& to) {
+  const auto lock = Lock();
   auto source = Find(from);
   auto target = Find(to);
   if (!target) return MoveFile(from, to);
@@ -455,6 +487,7 @@ bool FakeFiles::ReplaceFile(const std::string& from, const std::string& to) {
 }
 
 bool FakeFiles::CopyFile(const std::string& from, const std::string& to, bool failIfExists) {
+  const auto lock = Lock();
   auto source = Opened(Find(from));
   if (!source || source->directory || source->exclusive) return false;
   std::string target = FullPath(to);
@@ -471,6 +504,7 @@ bool FakeFiles::CopyFile(const std::string& from, const std::string& to, bool fa
 }
 
 Removal FakeFiles::Remove(const std::string& path, WhenHeld held) {
+  const auto lock = Lock();
   using Outcome = Removal::Outcome;
   const auto result = [](Outcome outcome, std::string reason) {
     Removal removal;
@@ -512,6 +546,7 @@ Removal FakeFiles::Remove(const std::string& path, WhenHeld held) {
 }
 
 void FakeFiles::ForgetRestartDelete(const std::string& path) {
+  const auto lock = Lock();
   const std::string full = Key(FullPath(path));
   restartDeletes_.erase(std::remove_if(restartDeletes_.begin(), restartDeletes_.end(),
                                        [&](const std::string& p) { return Key(p) == full; }),
@@ -519,27 +554,28 @@ void FakeFiles::ForgetRestartDelete(const std::string& path) {
 }
 
 std::unique_ptr<File> FakeFiles::Open(const std::string& path, OpenMode mode) {
+  const auto lock = Lock();
   std::string full = FullPath(path);
   auto node = Opened(Find(path));
-  lastError_ = kAccessDenied;
+  LastError() = kAccessDenied;
   if (node && node->directory) return nullptr;
-  lastError_ = kNotFound;
+  LastError() = kNotFound;
   if (!node && !path.empty() && (path.back() == '\\' || path.back() == '/')) return nullptr;
   if (node && node->exclusive) {
-    lastError_ = kInUse;
+    LastError() = kInUse;
     return nullptr;
   }
-  lastError_ = kAccessDenied;
+  LastError() = kAccessDenied;
   if (node && node->denied) return nullptr;
-  lastError_ = kNotFound;
+  LastError() = kNotFound;
   if (mode == OpenMode::Read) {
     if (!node) return nullptr;
-    return std::make_unique<FakeFile>(node, false, 0, clock_, space_);
+    return std::make_unique<FakeFile>(node, false, 0, clock_, space_, mutex_);
   }
-  lastError_ = node && node->writers ? kInUse : kAccessDenied;
+  LastError() = node && node->writers ? kInUse : kAccessDenied;
   if (node && (node->writers || (node->attributes & attr::ReadOnly))) return nullptr;
   if (!node && !CanName(full)) return nullptr;
-  lastError_ = kPathNotFound;
+  LastError() = kPathNotFound;
   if (!node) {
     if (!FindParentFolder(full)) return nullptr;
     node = std::make_shared<Node>();
@@ -552,32 +588,35 @@ std::unique_ptr<File> FakeFiles::Open(const std::string& path, OpenMode mode) {
     node->lastWrite = clock_;
   }
   uint64_t start = mode == OpenMode::Append ? node->data.size() : 0;
-  return std::make_unique<FakeFile>(node, true, start, clock_, space_);
+  return std::make_unique<FakeFile>(node, true, start, clock_, space_, mutex_);
 }
 
 std::unique_ptr<File> FakeFiles::OpenExclusive(const std::string& path) {
+  const auto lock = Lock();
   auto node = Find(path);
   if (node && (node->readers || node->writers)) {
-    lastError_ = kInUse;
+    LastError() = kInUse;
     return nullptr;
   }
   if (!node && !Open(path, OpenMode::Write)) return nullptr;  // made, then taken
   node = Find(path);
   if (!node || node->directory) return nullptr;
   // Opened for reading, as the system's lock is: a read-only file can be taken too.
-  return std::make_unique<FakeFile>(node, false, 0, clock_, space_, true);
+  return std::make_unique<FakeFile>(node, false, 0, clock_, space_, mutex_, true);
 }
 
 std::unique_ptr<MappedFile> FakeFiles::MapReadOnly(const std::string& path) {
+  const auto lock = Lock();
   auto node = Opened(Find(path));
   if (!node || node->directory || node->data.empty() || node->exclusive || node->denied) {
-    lastError_ = !node ? kNotFound : node->exclusive ? kInUse : kAccessDenied;
+    LastError() = !node ? kNotFound : node->exclusive ? kInUse : kAccessDenied;
     return nullptr;
   }
-  return std::make_unique<FakeMapping>(node);
+  return std::make_unique<FakeMapping>(node, mutex_);
 }
 
 std::optional<FileTime> FakeFiles::LastWriteTime(const std::string& path) {
+  const auto lock = Lock();
   auto node = Find(path);
   if (!node) return std::nullopt;
   return Shown(node).lastWrite;

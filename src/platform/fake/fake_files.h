@@ -3,13 +3,17 @@
 // sharing rules of open files (a file that is open cannot be deleted or moved; only one
 // writer at a time), the names the system refuses to create (characters it reserves,
 // a name over 255 or a path over 32767 UTF-16 code units), and links to folders and files.
+// Safe to call from several threads: one lock guards it all, and the reason of a failure is
+// kept for the thread that asked, as the system keeps its last error.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/types.h"
@@ -60,11 +64,20 @@ class FakeFiles : public Files {
   std::unique_ptr<MappedFile> MapReadOnly(const std::string& path) override;
   std::optional<FileTime> LastWriteTime(const std::string& path) override;
   std::optional<uint32_t> ToLocalDosDateTime(FileTime time) override;
-  std::string CurrentDirectory() override { return currentDirectory_; }
+  std::string CurrentDirectory() override {
+    const auto lock = Lock();
+    return currentDirectory_;
+  }
   // Set by a failed Open, in the system's words.
-  std::string LastErrorText() override { return lastError_; }
+  std::string LastErrorText() override {
+    const auto lock = Lock();
+    return LastError();
+  }
   // Windows-1252, as on the machines most earlier versions ran on.
   const CodePage& AnsiCodePage() override { return Windows1252(); }
+  // Off until a test turns it on, so runs that read on threads of their own when the files
+  // allow it can be tried both ways over the same fake.
+  bool ConcurrentReads() const override { return concurrentReads_; }
 
   // Test set-up.
   void AddDrive(const std::string& letterColon);  // "D:"
@@ -85,12 +98,22 @@ class FakeFiles : public Files {
   void DenyAccess(const std::string& path);
   // Has the listing of an existing folder fail after `entries` entries.
   void BreakListing(const std::string& folder, size_t entries);
-  void SetCurrentDirectory(const std::string& path) { currentDirectory_ = path; }
-  void SetClock(FileTime now) { clock_ = now; }
+  void SetCurrentDirectory(const std::string& path) {
+    const auto lock = Lock();
+    currentDirectory_ = path;
+  }
+  void SetClock(FileTime now) {
+    const auto lock = Lock();
+    clock_ = now;
+  }
   // Minutes east of UTC for the local time of ToLocalDosDateTime.
   void SetUtcOffsetMinutes(int minutes) { utcOffsetMinutes_ = minutes; }
   // Leaves `bytes` free on the disk: writes that would grow files beyond it fail.
-  void SetFreeSpace(std::optional<uint64_t> bytes) { space_->bytes = bytes; }
+  void SetFreeSpace(std::optional<uint64_t> bytes) {
+    const auto lock = Lock();
+    space_->bytes = bytes;
+  }
+  void SetConcurrentReads(bool allowed) { concurrentReads_ = allowed; }
 
   // The files marked for deletion at the next start, in the order marked.
   const std::vector<std::string>& RestartDeletes() const { return restartDeletes_; }
@@ -100,6 +123,9 @@ class FakeFiles : public Files {
   std::string FullPath(const std::string& path) const;
 
  private:
+  std::unique_lock<std::recursive_mutex> Lock() const { return std::unique_lock<std::recursive_mutex>(*mutex_); }
+  // The reason of the calling thread's last failure; the lock held.
+  std::string& LastError() { return lastErrors_[std::this_thread::get_id()]; }
   // The full path as written, no link followed.
   std::string Lexical(const std::string& path) const;
   std::string ThroughLinks(std::string full) const;
@@ -127,7 +153,10 @@ class FakeFiles : public Files {
 
   std::map<std::string, std::shared_ptr<Node>> nodes_;  // by full path, case folded
   std::shared_ptr<FreeSpace> space_ = std::make_shared<FreeSpace>();
-  std::string lastError_;
+  // Shared with the files and mappings opened, which may outlive a call.
+  std::shared_ptr<std::recursive_mutex> mutex_ = std::make_shared<std::recursive_mutex>();
+  std::map<std::thread::id, std::string> lastErrors_;
+  bool concurrentReads_ = false;
   std::string currentDirectory_ = "C:\\";
   FileTime clock_ = 0;
   int utcOffsetMinutes_ = 0;

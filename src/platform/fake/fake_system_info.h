@@ -23,6 +23,8 @@ class FakeSystemInfo : public SystemInfo {
 
   std::optional<OsVersion> QueryVersion() override;
   uint16_t NativeProcessorArchitecture() override { return architecture_; }
+  uint32_t ProcessorCount() override { return processors_; }
+  void SetProcessorCount(uint32_t count) { processors_ = count; }
   uint32_t PackedVersion() override { return packedVersion_; }
   std::string UserName() override { return userName_; }
   std::string ModulePath() override { return modulePath_; }
@@ -58,6 +60,7 @@ class FakeSystemInfo : public SystemInfo {
   int versionFailures_ = 0;
   int versionQueries_ = 0;
   uint16_t architecture_ = arch::Intel;
+  uint32_t processors_ = 2;
   uint32_t packedVersion_ = 0x0A280105;  // 5.1, build 2600
   std::string userName_ = "tester";
   std::string modulePath_ = "C:\\Program Files\\Morvanta Pro\\morvanta.exe";

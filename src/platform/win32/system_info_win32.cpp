@@ -72,6 +72,19 @@ uint16_t Win32SystemInfo::NativeProcessorArchitecture() {
   return info.wProcessorArchitecture;
 }
 
+uint32_t Win32SystemInfo::ProcessorCount() {
+  DWORD_PTR process = 0, system = 0;
+  if (::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system) && process != 0) {
+    uint32_t count = 0;
+    for (; process != 0; process &= process - 1) ++count;
+    return count;
+  }
+  SYSTEM_INFO info;
+  std::memset(&info, 0, sizeof(info));
+  ::GetSystemInfo(&info);
+  return info.dwNumberOfProcessors > 0 ? info.dwNumberOfProcessors : 1;
+}
+
 uint32_t Win32SystemInfo::PackedVersion() {
   const DWORD packed = ::GetVersion();
   if (packed & 0x80000000u) return packed;  // the Windows 9x family

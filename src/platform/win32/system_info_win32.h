@@ -20,6 +20,7 @@ class Win32SystemInfo : public SystemInfo {
  public:
   std::optional<OsVersion> QueryVersion() override;
   uint16_t NativeProcessorArchitecture() override;
+  uint32_t ProcessorCount() override;
   uint32_t PackedVersion() override;
   std::string UserName() override;
   std::string ModulePath() override;
