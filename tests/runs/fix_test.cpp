@@ -777,7 +777,7 @@ class PlantedTree {
   FullScanOutcome Scan(platform::Files& files) {
     Page page(m_, WithFiles(p_, files));
     page.QuickScan(Database(), /*fullScanAfter=*/true);
-    page.Session().Ignore().files.push_back(remedy::TFileIgnoreList::Folder(m_.ScratchPath("tree\\skip")));
+    page.Session().Ignore().AddFile(remedy::TFileIgnoreList::Folder(m_.ScratchPath("tree\\skip")));
     const size_t logged = page.log.lines.size();
     FullScanOutcome o;
     o.result = page.FullScan(m_.ScratchPath("tree") + ";");
