@@ -1,9 +1,12 @@
 #include "update/http_get.h"
 
 #include <chrono>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/text.h"
+#include "update/worker_threads.h"
 
 namespace morvanta::update {
 
@@ -14,6 +17,39 @@ HostAndPath SplitUrl(const std::string& url) {
   if (slash == std::string::npos) return {};
   return {address.substr(0, slash), address.substr(slash)};
 }
+
+namespace {
+
+// Closes a response left before its end on a thread of its own: the system may read what
+// is left of it first (Wine drains a response whose length it knows before it lets the
+// connection go), and a server that never stops sending would hold the transfer in the
+// close, after its outcome is known.
+class ResponseGuard {
+ public:
+  explicit ResponseGuard(std::unique_ptr<platform::HttpResponse> response)
+      : response_(std::move(response)) {}
+  ~ResponseGuard() {
+    if (!response_ || readToTheEnd_) return;
+    std::shared_ptr<platform::HttpResponse> left(std::move(response_));
+    try {
+      StartHttpWorker([left]() mutable { left.reset(); });
+    } catch (...) {
+      // No thread to be had: closed here after all.
+    }
+  }
+  ResponseGuard(const ResponseGuard&) = delete;
+  ResponseGuard& operator=(const ResponseGuard&) = delete;
+
+  platform::HttpResponse* operator->() const { return response_.get(); }
+  explicit operator bool() const { return static_cast<bool>(response_); }
+  void ReadToTheEnd() { readToTheEnd_ = true; }
+
+ private:
+  std::unique_ptr<platform::HttpResponse> response_;
+  bool readToTheEnd_ = false;
+};
+
+}  // namespace
 
 HttpTransferResult RunHttpTransfer(platform::Internet& internet, platform::Files& files,
                                    const HttpGetProperties& p, const HttpProgress& progress,
@@ -42,7 +78,7 @@ HttpTransferResult RunHttpTransfer(platform::Internet& internet, platform::Files
     result.failure = "no end within " + std::to_string(p.TransferTimeoutSeconds) + " s";
     return true;
   };
-  const auto response = where.host.empty() ? nullptr : internet.Send(request);
+  ResponseGuard response(where.host.empty() ? nullptr : internet.Send(request));
   if (stopped()) return result;
   const auto length = response ? response->ContentLength() : std::nullopt;
   if (stopped()) return result;
@@ -68,6 +104,7 @@ HttpTransferResult RunHttpTransfer(platform::Internet& internet, platform::Files
     if (stopped() || late()) return result;
     const auto n = response->Read(block.data(), block.size());
     if (!n) result.failure = "the data stopped coming";
+    if (n && *n == 0) response.ReadToTheEnd();
     if (!n || *n == 0) break;
     if (p.MaxBytes && *n > p.MaxBytes - result.readed) {
       result.failure = "more than the " + std::to_string(p.MaxBytes) + " bytes expected";

@@ -4,81 +4,14 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <map>
 #include <mutex>
-#include <thread>
 #include <utility>
-#include <vector>
 
 #include "update/signature.h"
 #include "update/update_list.h"
+#include "update/worker_threads.h"
 
 namespace morvanta::update {
-
-namespace {
-
-// The workers, across instances. A worker is never detached: it is joined by the next
-// start or wait after its work is over (a thread that ends while it is being detached is
-// not safe with this runtime). Never destroyed: a worker left running at the program's end
-// still reaches it, and its thread is never destroyed joinable.
-class WorkerThreads {
- public:
-  template <typename Body>
-  void Start(Body body) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const uint64_t id = ++lastId_;
-    // The worker tells its end under the same lock, so it is in the table before then.
-    threads_.emplace(id, std::thread([this, id, body = std::move(body)]() mutable {
-      body();
-      std::lock_guard<std::mutex> lock(mutex_);
-      ended_.push_back(id);
-      changed_.notify_all();
-    }));
-  }
-
-  // Joins the workers whose work is over; never one still at work.
-  void JoinEnded() {
-    std::vector<std::thread> over;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      for (uint64_t id : ended_) {
-        const auto found = threads_.find(id);
-        over.push_back(std::move(found->second));
-        threads_.erase(found);
-      }
-      ended_.clear();
-    }
-    for (std::thread& thread : over) thread.join();
-  }
-
-  bool WaitUntilNoneWorks(std::chrono::milliseconds limit) {
-    bool none;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      none = changed_.wait_for(lock, limit, [&] { return threads_.size() == ended_.size(); });
-    }
-    JoinEnded();
-    return none;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::map<uint64_t, std::thread> threads_;  // started and not joined yet
-  std::vector<uint64_t> ended_;              // of those, the ones whose work is over
-  uint64_t lastId_ = 0;
-};
-
-WorkerThreads& Workers() {
-  static WorkerThreads* const workers = new WorkerThreads;
-  return *workers;
-}
-
-}  // namespace
-
-bool WaitForHttpWorkers(std::chrono::milliseconds limit) {
-  return Workers().WaitUntilNoneWorks(limit);
-}
 
 // What the worker and the interface thread share, owned by both. Tasks posted by the
 // worker hold it too, so a task that runs after its instance is gone finds `owner` cleared
@@ -156,8 +89,7 @@ void THTTPGet::StartDownload() {
   common::UiTasks& tasks = tasks_;
   platform::Internet& internet = internet_;
   platform::Files& files = files_;
-  Workers().JoinEnded();
-  Workers().Start([transfer, &tasks, &internet, &files] {
+  StartHttpWorker([transfer, &tasks, &internet, &files] {
     uint64_t posted = 0;
     const HttpProgress progress = [&](uint64_t total, uint64_t readed) {
       if (!transfer->reportsProgress || transfer->stop) return;

@@ -22,6 +22,7 @@
 #include "platform/internet.h"
 #include "update/http_get.h"
 #include "update/manifest.h"
+#include "update/worker_threads.h"
 
 namespace morvanta::update {
 
@@ -79,11 +80,6 @@ class THTTPGet {
   // Every transfer started whose worker may still run, the running one included.
   std::vector<std::shared_ptr<Transfer>> workers_;
 };
-
-// Waits until no transfer worker of any instance runs, at most `limit`; true when none
-// does. A worker that still runs uses the platform and the task queue it was given: the
-// program ends its process without tearing them down while one does.
-bool WaitForHttpWorkers(std::chrono::milliseconds limit);
 
 // The worker's run with the signature rule: the file, then its signature into
 // FileName + ".sig" (deleted afterwards); a failed or unsigned transfer, or one whose bytes

@@ -1,4 +1,6 @@
 // morvanta-cli: the program's logic on the console, over the real machine.
+#include <chrono>
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "console_text.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win_api.h"
+#include "update/worker_threads.h"
 
 namespace {
 
@@ -34,5 +37,14 @@ int wmain(int argc, wchar_t** argv) {
   ::SetConsoleCtrlHandler(&OnConsoleBreak, TRUE);
   const int code = cli::Run(session, tools::Utf8Arguments(argc, argv), std::cout, std::cerr);
   g_abort = nullptr;
+  // A download's thread may still sit in a call on a server that holds or floods the
+  // connection; the libraries' own ending would wait on it. What was written is flushed
+  // and the process ends at once.
+  if (!update::WaitForHttpWorkers(std::chrono::seconds(1))) {
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(code));
+  }
   return code;
 }
