@@ -31,6 +31,32 @@ struct EndResult {
   std::string reason;     // the system's words, for NoImagePath, Refused and StillRunning
 };
 
+// One process in a watch's view.
+struct WatchedProcess {
+  uint32_t pid = 0;
+  std::string exeName;                   // the snapshot's executable name
+  std::optional<std::string> imagePath;  // nothing when it could not be read
+  std::string reason;                    // the system's words when it could not
+};
+
+// The running processes kept in view over many look-ups: each is opened once and its image
+// path read once, and the handle is held while the process stays in the list, so its
+// identifier cannot pass to another process while it is watched. A process whose image path
+// could not be read is asked again at each refresh.
+class ProcessWatch {
+ public:
+  virtual ~ProcessWatch() = default;
+  // Takes a fresh process list: processes new since the last are opened and read, those no
+  // longer listed are let go. False, with the view unchanged, when no list could be taken.
+  virtual bool Refresh() = 0;
+  // The watched processes, in the latest list's order.
+  virtual const std::vector<WatchedProcess>& Processes() const = 0;
+  // Ends a watched process whose image path was read, through the identity the watch holds,
+  // and waits up to `milliseconds` for it to exit; one that ended leaves the view. Gone for a
+  // process not in view or whose image path was not read.
+  virtual EndResult End(uint32_t pid, uint32_t milliseconds) = 0;
+};
+
 class Processes {
  public:
   virtual ~Processes() = default;
@@ -41,12 +67,8 @@ class Processes {
   // Ends a process with exit code 0. The termination call's result: nonzero on success,
   // 0 when it failed or the process could not be opened.
   virtual int Terminate(uint32_t pid) = 0;
-  // Ends a process only when `isTarget` accepts its image path, read through a handle that
-  // stays open until it is ended, so the identifier cannot pass to another process in
-  // between; then waits up to `milliseconds` for it to exit.
-  virtual EndResult EndIfImage(uint32_t pid,
-                               const std::function<bool(const std::string&)>& isTarget,
-                               uint32_t milliseconds) = 0;
+  // The running processes kept in view for many look-ups (see ProcessWatch).
+  virtual std::unique_ptr<ProcessWatch> Watch() = 0;
   // Starts a program with a command line; its identifier, or nothing. The system starts a
   // program only from a path shorter than MAX_PATH.
   virtual std::optional<uint32_t> Start(const std::string& commandLine) = 0;

@@ -55,42 +55,42 @@ void EndedProcesses::Merge(const EndedProcesses& later) {
   }
 }
 
-EndedProcesses EndProcessesOf(platform::Processes& processes, const std::string& file,
+EndedProcesses EndProcessesOf(platform::ProcessWatch& watch, const std::string& file,
                               const scan::IgnoredPaths& ignored, uint32_t waitMilliseconds) {
   EndedProcesses result;
   if (ignored.Covers(file) || ignored.Covers(Plain(file))) {
     result.ignored = true;
     return result;
   }
-  auto snapshot = processes.Snapshot();
-  if (!snapshot) return result;
+  if (!watch.Refresh()) return result;
   result.listed = true;
   const std::string name = platform::FileNamePart(Plain(file));
-  const auto isTarget = [&](const std::string& image) {
-    return IsImageOf(image, file) && !ignored.Covers(Plain(image));
-  };
-  for (const platform::ProcessEntry& entry : *snapshot) {
-    if (entry.pid == 0) continue;  // the idle process is no program
-    const platform::EndResult end = processes.EndIfImage(entry.pid, isTarget, waitMilliseconds);
-    switch (end.outcome) {
-      case platform::EndOutcome::OtherImage:
-        continue;
-      case platform::EndOutcome::Gone:
-        // Only one seen running the file counts; a process that simply went tells nothing.
-        if (!isTarget(end.imagePath)) continue;
-        break;
-      case platform::EndOutcome::NoImagePath:
-        // Another program altogether, most likely; only one of the file's name may be it.
-        if (!platform::EqualsNoCase(platform::FileNamePart(entry.exeName), name)) continue;
-        break;
-      case platform::EndOutcome::Ended:
-      case platform::EndOutcome::Refused:
-      case platform::EndOutcome::StillRunning:
-        break;
+  // The view changes as processes end: the candidates are picked first.
+  std::vector<platform::WatchedProcess> candidates;
+  for (const platform::WatchedProcess& p : watch.Processes()) {
+    if (p.pid == 0) continue;  // the idle process is no program
+    if (!p.imagePath) {
+      // Another program altogether, most likely; only one of the file's name may be it.
+      if (platform::EqualsNoCase(platform::FileNamePart(p.exeName), name)) candidates.push_back(p);
+    } else if (IsImageOf(*p.imagePath, file) && !ignored.Covers(Plain(*p.imagePath))) {
+      candidates.push_back(p);
     }
-    result.processes.push_back({entry.pid, entry.exeName, end.outcome, end.reason});
+  }
+  for (const platform::WatchedProcess& p : candidates) {
+    if (!p.imagePath) {
+      result.processes.push_back({p.pid, p.exeName, platform::EndOutcome::NoImagePath, p.reason});
+      continue;
+    }
+    const platform::EndResult end = watch.End(p.pid, waitMilliseconds);
+    result.processes.push_back({p.pid, p.exeName, end.outcome, end.reason});
   }
   return result;
+}
+
+EndedProcesses EndProcessesOf(platform::Processes& processes, const std::string& file,
+                              const scan::IgnoredPaths& ignored, uint32_t waitMilliseconds) {
+  const std::unique_ptr<platform::ProcessWatch> watch = processes.Watch();
+  return EndProcessesOf(*watch, file, ignored, waitMilliseconds);
 }
 
 std::vector<std::string> DescribeEnding(const EndedProcesses& ending, const std::string& file) {

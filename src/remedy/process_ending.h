@@ -47,8 +47,13 @@ struct EndedProcesses {
 };
 
 // Ends every process whose image path is `file` (IsImageOf), each checked and ended through
-// one handle; never one whose image path cannot be read, and none at all when the ignore
-// rules cover the file. Processes that run other files are not listed in the result.
+// the identity the watch holds; never one whose image path cannot be read, and none at all
+// when the ignore rules cover the file. The watch is refreshed first, so a process started
+// since its last look is seen. Processes that run other files are not listed in the result.
+EndedProcesses EndProcessesOf(platform::ProcessWatch& watch, const std::string& file,
+                              const scan::IgnoredPaths& ignored,
+                              uint32_t waitMilliseconds = kEndWaitMilliseconds);
+// The same through a watch of its own, for one file.
 EndedProcesses EndProcessesOf(platform::Processes& processes, const std::string& file,
                               const scan::IgnoredPaths& ignored,
                               uint32_t waitMilliseconds = kEndWaitMilliseconds);

@@ -150,12 +150,12 @@ class Fix {
   // until it is gone or the stopwatch passes the retry time; then leaves it for the next
   // start. Each try looks again at where the path leads: one that leads elsewhere is left.
   platform::Removal Delete(const std::string& path) {
-    remedy::EndProcessesOf(p_.processes, path, scan_.Ignored());
+    remedy::EndProcessesOf(*watch_, path, scan_.Ignored());
     v_.pump.ProcessPendingMessages();
     platform::Removal removal = p_.files.Remove(path, platform::WhenHeld::Fail);
     DeleteValues(path);
     while (MayLetGo(removal)) {
-      remedy::EndProcessesOf(p_.processes, path, scan_.Ignored());
+      remedy::EndProcessesOf(*watch_, path, scan_.Ignored());
       v_.pump.ProcessPendingMessages();
       CheckAbort();
       if (stopwatch_.Seconds() > kCleanRetrySeconds) {
@@ -318,6 +318,8 @@ class Fix {
   platform::Platform& p_;
   scan::ScanSession& scan_;
   const std::string regBase_;
+  // The processes looked at for each file deleted: each opened and read once for the run.
+  std::unique_ptr<platform::ProcessWatch> watch_ = p_.processes.Watch();
   Stopwatch stopwatch_;
   std::string time_;
   FixResult result_;

@@ -51,7 +51,7 @@ class QuarantineRun {
     v_.pump.ProcessPendingMessages();
     if (!scan::IsFilePresent(p_.files, alert.Path)) return true;
     if (scan_.Abort().IsSet()) return false;
-    remedy::EndProcessesOf(p_.processes, alert.Path, s_.IgnoredPaths());
+    remedy::EndProcessesOf(*watch_, alert.Path, s_.IgnoredPaths());
     if (platform::Contains(platform::AsciiLower(alert.ThreatName), "lock:")) return true;
     if (s_.Quarantine().AddToQuarantine(alert.Path, alert.ThreatName, &v_.pump)) {
       v_.log.AddLine(time_ + Msg(Msg::FileAddedLine) + alert.Path);
@@ -69,6 +69,8 @@ class QuarantineRun {
   QuarantineViews v_;
   platform::Platform& p_;
   scan::ScanSession& scan_;
+  // The processes looked at for each file stored: each opened and read once for the run.
+  std::unique_ptr<platform::ProcessWatch> watch_ = p_.processes.Watch();
   std::string time_;
   QuarantineResult result_;
 };

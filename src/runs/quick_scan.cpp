@@ -263,7 +263,7 @@ class QuickScan {
   void EndProcessesOf(const std::string& path) {
     if (!o_.endProcesses) return;
     try {
-      remedy::EndedProcesses ending = remedy::EndProcessesOf(p_.processes, path, scan_.Ignored());
+      remedy::EndedProcesses ending = remedy::EndProcessesOf(*watch_, path, scan_.Ignored());
       // A program that ended may have taken files with it, or left new ones.
       if (ending.Ended() > 0) listings_.Forget();
       const std::vector<std::string> lines = remedy::DescribeEnding(ending, path);
@@ -387,6 +387,8 @@ class QuickScan {
   scan::ScanSession& scan_;
   const bool interactive_;
   std::unique_ptr<scan::RunningProcessIndex> processes_;
+  // The processes looked at for each file found: each opened and read once for the scan.
+  std::unique_ptr<platform::ProcessWatch> watch_ = p_.processes.Watch();
   // The special folders once for the whole scan: every template asks for all of them.
   scan::FolderCache folders_{p_};
   // The folders the entries name, each listed once for its many presence tests.

@@ -60,33 +60,49 @@ TEST_P(ProcessesContract, MissingProgramsAndProcessesAreRefused) {
   EXPECT_GE(snapshot->size(), 1u);
 }
 
-// Ending by image: the image read is handed to the test, and only an accepted one ends.
-TEST_P(ProcessesContract, EndIfImageEndsOnlyWhatTheTestAccepts) {
+const platform::WatchedProcess* Watched(const platform::ProcessWatch& watch, uint32_t pid) {
+  for (const platform::WatchedProcess& p : watch.Processes())
+    if (p.pid == pid) return &p;
+  return nullptr;
+}
+
+// A watch reads each process once, sees new ones only when refreshed, and ends only what
+// it holds: one ended leaves the view, one that ended by itself meanwhile is gone.
+TEST_P(ProcessesContract, AWatchSeesProcessesAtEachRefreshAndEndsWhatItHolds) {
   auto p = P();
   const std::string copy = M().ScratchPath("mvender.exe");
   ASSERT_TRUE(M().CopyHelper("sleeper.exe", copy));
-  auto pid = p.processes.Start("\"" + copy + "\" 30");
-  ASSERT_TRUE(pid);
-  std::string seen;
-  const auto refuse = [&](const std::string& image) {
-    seen = image;
-    return false;
-  };
-  const platform::EndResult kept = p.processes.EndIfImage(*pid, refuse, 10000);
-  EXPECT_EQ(kept.outcome, platform::EndOutcome::OtherImage);
-  EXPECT_TRUE(platform::EqualsNoCase(seen, copy)) << seen;
-  EXPECT_TRUE(platform::EqualsNoCase(kept.imagePath, copy)) << kept.imagePath;
-  EXPECT_TRUE(FindPid(p.processes, *pid));
+  auto first = p.processes.Start("\"" + copy + "\" 30");
+  ASSERT_TRUE(first);
+  auto watch = p.processes.Watch();
+  ASSERT_TRUE(watch->Refresh());
+  const platform::WatchedProcess* seen = Watched(*watch, *first);
+  ASSERT_TRUE(seen);
+  EXPECT_TRUE(platform::EqualsNoCase(seen->exeName, "mvender.exe")) << seen->exeName;
+  ASSERT_TRUE(seen->imagePath) << seen->reason;
+  EXPECT_TRUE(platform::EqualsNoCase(*seen->imagePath, copy)) << *seen->imagePath;
 
-  const auto accept = [](const std::string&) { return true; };
-  const platform::EndResult ended = p.processes.EndIfImage(*pid, accept, 10000);
+  auto second = p.processes.Start("\"" + copy + "\" 30");
+  ASSERT_TRUE(second);
+  EXPECT_FALSE(Watched(*watch, *second));
+  ASSERT_TRUE(watch->Refresh());
+  ASSERT_TRUE(Watched(*watch, *first));
+  ASSERT_TRUE(Watched(*watch, *second));
+
+  const platform::EndResult ended = watch->End(*first, 10000);
   EXPECT_EQ(ended.outcome, platform::EndOutcome::Ended) << ended.reason;
-  EXPECT_TRUE(p.processes.WaitForExit(*pid, 10000));
-  EXPECT_FALSE(FindPid(p.processes, *pid));
-  // No such process: nothing to end, nothing asked.
-  seen.clear();
-  EXPECT_EQ(p.processes.EndIfImage(0xFFFFFFF0u, refuse, 0).outcome, platform::EndOutcome::Gone);
-  EXPECT_EQ(seen, "");
+  EXPECT_TRUE(platform::EqualsNoCase(ended.imagePath, copy)) << ended.imagePath;
+  EXPECT_FALSE(Watched(*watch, *first));
+  EXPECT_FALSE(FindPid(p.processes, *first));
+
+  // Ended by someone else while watched: nothing left to end.
+  ASSERT_NE(p.processes.Terminate(*second), 0);
+  ASSERT_TRUE(p.processes.WaitForExit(*second, 10000));
+  EXPECT_EQ(watch->End(*second, 0).outcome, platform::EndOutcome::Gone);
+  ASSERT_TRUE(watch->Refresh());
+  EXPECT_FALSE(Watched(*watch, *second));
+  // Never watched: nothing to end.
+  EXPECT_EQ(watch->End(0xFFFFFFF0u, 0).outcome, platform::EndOutcome::Gone);
 }
 
 // Deletes a program file once its process has let go of it; the image may stay mapped for

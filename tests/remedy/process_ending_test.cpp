@@ -74,6 +74,25 @@ TEST_P(ProcessEnding, OnlyTheProcessOfTheFlaggedPathEnds) {
   EXPECT_TRUE(Running(p.processes, other.Pid()));
 }
 
+// A scan keeps one watch for every file it finds: a program started after one file was looked
+// at is still seen for the next.
+TEST_P(ProcessEnding, OneWatchForManyFilesSeesProgramsStartedInBetween) {
+  auto p = P();
+  auto watch = p.processes.Watch();
+  const std::string later = M().ScratchPath("MvLater.exe");
+  const EndedProcesses before = EndProcessesOf(*watch, later, scan::IgnoredPaths());
+  EXPECT_TRUE(before.processes.empty());
+  EXPECT_TRUE(before.NoneLeft());
+
+  RunningCopy started(M(), later);
+  ASSERT_TRUE(started.Pid());
+  const EndedProcesses ending = EndProcessesOf(*watch, later, scan::IgnoredPaths());
+  ASSERT_EQ(ending.processes.size(), 1u);
+  EXPECT_EQ(ending.processes[0].pid, started.Pid());
+  EXPECT_EQ(ending.processes[0].outcome, EndOutcome::Ended) << ending.processes[0].reason;
+  EXPECT_TRUE(p.processes.WaitForExit(started.Pid(), 10000));
+}
+
 TEST_P(ProcessEnding, AProgramInAnIgnoredFolderRunsOn) {
   auto p = P();
   ASSERT_TRUE(p.files.CreateDirectory(M().ScratchPath("Kept")));

@@ -1,5 +1,7 @@
 #include "platform/fake/fake_processes.h"
 
+#include <algorithm>
+
 #include "platform/fake/command_line.h"
 #include "platform/fake/plain_path.h"
 
@@ -33,19 +35,44 @@ int FakeProcesses::Terminate(uint32_t pid) {
   return 1;
 }
 
-EndResult FakeProcesses::EndIfImage(uint32_t pid,
-                                    const std::function<bool(const std::string&)>& isTarget,
-                                    uint32_t) {
-  constexpr char kAccessDenied[] = "Access is denied.";
-  auto it = table_.find(pid);
-  if (it == table_.end()) return {EndOutcome::Gone, "", ""};
-  if (!it->second.imagePath) return {EndOutcome::NoImagePath, "", kAccessDenied};
-  const std::string image = *it->second.imagePath;
-  if (!isTarget(image)) return {EndOutcome::OtherImage, image, ""};
-  if (!it->second.canTerminate) return {EndOutcome::Refused, image, kAccessDenied};
-  table_.erase(it);
-  return {EndOutcome::Ended, image, ""};
-}
+// The fake's identifiers are never given twice, so a watch needs no handles to keep them.
+class FakeProcesses::Watcher : public ProcessWatch {
+ public:
+  explicit Watcher(FakeProcesses& processes) : processes_(processes) {}
+
+  bool Refresh() override {
+    if (processes_.failSnapshots_) return false;
+    view_.clear();
+    for (const auto& [pid, entry] : processes_.table_) {
+      WatchedProcess p{pid, entry.exeName, entry.imagePath, ""};
+      if (!p.imagePath) p.reason = kAccessDenied;
+      view_.push_back(std::move(p));
+    }
+    return true;
+  }
+
+  const std::vector<WatchedProcess>& Processes() const override { return view_; }
+
+  EndResult End(uint32_t pid, uint32_t) override {
+    auto watched = std::find_if(view_.begin(), view_.end(),
+                                [&](const WatchedProcess& p) { return p.pid == pid; });
+    if (watched == view_.end() || !watched->imagePath) return {};
+    const std::string image = *watched->imagePath;
+    auto it = processes_.table_.find(pid);
+    if (it == processes_.table_.end()) return {EndOutcome::Gone, image, ""};
+    if (!it->second.canTerminate) return {EndOutcome::Refused, image, kAccessDenied};
+    processes_.table_.erase(it);
+    view_.erase(watched);
+    return {EndOutcome::Ended, image, ""};
+  }
+
+ private:
+  static constexpr char kAccessDenied[] = "Access is denied.";
+  FakeProcesses& processes_;
+  std::vector<WatchedProcess> view_;
+};
+
+std::unique_ptr<ProcessWatch> FakeProcesses::Watch() { return std::make_unique<Watcher>(*this); }
 
 std::optional<uint32_t> FakeProcesses::Start(const std::string& commandLine) {
   std::string program = ProgramOf(commandLine);

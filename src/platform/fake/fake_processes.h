@@ -20,8 +20,7 @@ class FakeProcesses : public Processes {
   std::optional<std::vector<ProcessEntry>> Snapshot() override;
   std::optional<std::string> ImagePath(uint32_t pid) override;
   int Terminate(uint32_t pid) override;
-  EndResult EndIfImage(uint32_t pid, const std::function<bool(const std::string&)>& isTarget,
-                       uint32_t milliseconds) override;
+  std::unique_ptr<ProcessWatch> Watch() override;
   std::optional<uint32_t> Start(const std::string& commandLine) override;
   bool WaitForExit(uint32_t pid, uint32_t milliseconds) override;
 
@@ -31,6 +30,7 @@ class FakeProcesses : public Processes {
   void FailSnapshots(bool fail) { failSnapshots_ = fail; }
 
  private:
+  class Watcher;
   struct Entry {
     std::string exeName;
     std::optional<std::string> imagePath;

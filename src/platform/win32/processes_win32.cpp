@@ -1,6 +1,8 @@
 #include "platform/win32/processes_win32.h"
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "platform/win32/error_text.h"
 #include "platform/win32/handle.h"
@@ -85,6 +87,100 @@ std::optional<std::string> ImageOf(HANDLE process) {
   return KernelImagePath(psapi, process);
 }
 
+// Ends the process behind an identifier that a held handle keeps its own, and waits for it.
+EndResult TerminateAndWait(uint32_t pid, const std::string& image, uint32_t milliseconds) {
+  EndResult result;
+  result.imagePath = image;
+  ProcessHandle ender(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid));
+  // One that has already exited is not ended here (some systems let it be terminated again).
+  if (ender && ::WaitForSingleObject(ender.Get(), 0) == WAIT_OBJECT_0) return result;
+  if (!ender || !::TerminateProcess(ender.Get(), 0)) {
+    const DWORD error = ::GetLastError();
+    // A process that ended by itself meanwhile refuses termination too.
+    if (ender && ::WaitForSingleObject(ender.Get(), 0) == WAIT_OBJECT_0) return result;
+    result.outcome = EndOutcome::Refused;
+    result.reason = ErrorText(error);
+    return result;
+  }
+  const DWORD waited = ::WaitForSingleObject(ender.Get(), milliseconds);
+  if (waited == WAIT_OBJECT_0) {
+    result.outcome = EndOutcome::Ended;
+  } else {
+    result.outcome = EndOutcome::StillRunning;
+    result.reason = waited == WAIT_FAILED ? ErrorText(::GetLastError())
+                                          : "It had not exited after the wait.";
+  }
+  return result;
+}
+
+class Win32ProcessWatch : public ProcessWatch {
+ public:
+  bool Refresh() override {
+    SnapshotHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return false;
+    std::map<uint32_t, Held> listed;
+    std::vector<WatchedProcess> view;
+    PROCESSENTRY32W entry;
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = ::Process32FirstW(snapshot.Get(), &entry); more;
+         more = ::Process32NextW(snapshot.Get(), &entry)) {
+      const uint32_t pid = entry.th32ProcessID;
+      entry.dwSize = sizeof(entry);
+      if (!listed.emplace(pid, Held{}).second) continue;
+      Held& held = listed[pid];
+      // A handle still held means the same process: its identifier has stayed its own.
+      if (auto kept = held_.find(pid); kept != held_.end() && kept->second.handle) {
+        held = std::move(kept->second);
+      } else {
+        held.watched.pid = pid;
+        held.watched.exeName = Narrow(entry.szExeFile, MAX_PATH);
+        held.handle = OpenForImage(pid);
+        if (!held.handle) {
+          const DWORD error = ::GetLastError();
+          if (error == ERROR_INVALID_PARAMETER) {  // ended since the list was taken
+            listed.erase(pid);
+            continue;
+          }
+          held.watched.reason = ErrorText(error);
+        } else if (auto image = ImageOf(held.handle.Get())) {
+          held.watched.imagePath = std::move(image);
+        } else {
+          held.watched.reason = ErrorText(::GetLastError());
+          held.handle.Reset();  // asked again at the next refresh
+        }
+      }
+      view.push_back(held.watched);
+    }
+    held_ = std::move(listed);
+    view_ = std::move(view);
+    return true;
+  }
+
+  const std::vector<WatchedProcess>& Processes() const override { return view_; }
+
+  EndResult End(uint32_t pid, uint32_t milliseconds) override {
+    auto held = held_.find(pid);
+    if (held == held_.end() || !held->second.handle || !held->second.watched.imagePath)
+      return {};
+    EndResult result = TerminateAndWait(pid, *held->second.watched.imagePath, milliseconds);
+    if (result.outcome == EndOutcome::Ended || result.outcome == EndOutcome::Gone) {
+      held_.erase(held);
+      view_.erase(std::remove_if(view_.begin(), view_.end(),
+                                 [&](const WatchedProcess& p) { return p.pid == pid; }),
+                  view_.end());
+    }
+    return result;
+  }
+
+ private:
+  struct Held {
+    WatchedProcess watched;
+    ProcessHandle handle;  // null when the image path was not read
+  };
+  std::map<uint32_t, Held> held_;
+  std::vector<WatchedProcess> view_;
+};
+
 }  // namespace
 
 std::optional<std::vector<ProcessEntry>> Win32Processes::Snapshot() {
@@ -110,42 +206,8 @@ std::optional<std::string> Win32Processes::ImagePath(uint32_t pid) {
   return ImageOf(process.Get());
 }
 
-EndResult Win32Processes::EndIfImage(uint32_t pid,
-                                     const std::function<bool(const std::string&)>& isTarget,
-                                     uint32_t milliseconds) {
-  EndResult result;
-  // Held to the end: while it is open the identifier stays this process's.
-  ProcessHandle looked(OpenForImage(pid));
-  if (!looked) {
-    const DWORD error = ::GetLastError();
-    if (error == ERROR_INVALID_PARAMETER) return result;  // no such process
-    return {EndOutcome::NoImagePath, "", ErrorText(error)};
-  }
-  auto image = ImageOf(looked.Get());
-  if (!image) return {EndOutcome::NoImagePath, "", ErrorText(::GetLastError())};
-  result.imagePath = *image;
-  if (!isTarget(*image)) {
-    result.outcome = EndOutcome::OtherImage;
-    return result;
-  }
-  ProcessHandle ender(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid));
-  if (!ender || !::TerminateProcess(ender.Get(), 0)) {
-    const DWORD error = ::GetLastError();
-    // A process that ended by itself meanwhile refuses termination too.
-    if (ender && ::WaitForSingleObject(ender.Get(), 0) == WAIT_OBJECT_0) return result;
-    result.outcome = EndOutcome::Refused;
-    result.reason = ErrorText(error);
-    return result;
-  }
-  const DWORD waited = ::WaitForSingleObject(ender.Get(), milliseconds);
-  if (waited == WAIT_OBJECT_0) {
-    result.outcome = EndOutcome::Ended;
-  } else {
-    result.outcome = EndOutcome::StillRunning;
-    result.reason = waited == WAIT_FAILED ? ErrorText(::GetLastError())
-                                          : "It had not exited after the wait.";
-  }
-  return result;
+std::unique_ptr<ProcessWatch> Win32Processes::Watch() {
+  return std::make_unique<Win32ProcessWatch>();
 }
 
 int Win32Processes::Terminate(uint32_t pid) {
