@@ -3,8 +3,8 @@
 // entries need: reading and parsing the lines, one test per plain path and range name, the
 // folder test of a folder entry, the listing of a "<>" entry. Prints entries per second and
 // the ratio of the two, and the quick scan once more without ending the processes of what
-// it finds (a process list per file found, each process new to the scan opened and read), which the presence
-// tests leave out. Whole-process timing: run it as it is, nothing else on the machine.
+// it finds (a process list per file found, each process new to the scan opened and read),
+// which the presence tests leave out. Whole-process timing: run it as it is, nothing else on the machine.
 //
 //   quick_scan_bench.exe [ENTRIES] [ROUNDS]
 #include <algorithm>
