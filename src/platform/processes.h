@@ -1,4 +1,5 @@
-// Processes: snapshots, image paths, termination; starting one for the tools and tests.
+// Processes: snapshots, image paths, and ending a process by its image. Starting, waiting for
+// and terminating programs is the tests' own business (tests/support/machine_operations.h).
 #pragma once
 
 #include <cstdint>
@@ -38,20 +39,12 @@ class Processes {
   virtual std::optional<std::vector<ProcessEntry>> Snapshot() = 0;
   // The full image path of a process; nothing when it cannot be opened or queried.
   virtual std::optional<std::string> ImagePath(uint32_t pid) = 0;
-  // Ends a process with exit code 0. The termination call's result: nonzero on success,
-  // 0 when it failed or the process could not be opened.
-  virtual int Terminate(uint32_t pid) = 0;
   // Ends a process only when `isTarget` accepts its image path, read through a handle that
   // stays open until it is ended, so the identifier cannot pass to another process in
   // between; then waits up to `milliseconds` for it to exit.
   virtual EndResult EndIfImage(uint32_t pid,
                                const std::function<bool(const std::string&)>& isTarget,
                                uint32_t milliseconds) = 0;
-  // Starts a program with a command line; its identifier, or nothing. The system starts a
-  // program only from a path shorter than MAX_PATH.
-  virtual std::optional<uint32_t> Start(const std::string& commandLine) = 0;
-  // Waits until the process has ended; false when it still runs after `milliseconds`.
-  virtual bool WaitForExit(uint32_t pid, uint32_t milliseconds) = 0;
 };
 
 }  // namespace morvanta::platform

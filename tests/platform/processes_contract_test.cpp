@@ -20,7 +20,7 @@ std::optional<platform::ProcessEntry> FindPid(platform::Processes& processes, ui
 TEST_P(ProcessesContract, StartedProgramIsListedWithItsImageAndEnds) {
   auto p = P();
   const std::string helper = M().HelperPath("sleeper.exe");
-  auto pid = p.processes.Start("\"" + helper + "\" 30");
+  auto pid = M().StartProgram("\"" + helper + "\" 30");
   ASSERT_TRUE(pid);
   auto entry = FindPid(p.processes, *pid);
   ASSERT_TRUE(entry);
@@ -29,32 +29,29 @@ TEST_P(ProcessesContract, StartedProgramIsListedWithItsImageAndEnds) {
   ASSERT_TRUE(image);
   EXPECT_TRUE(platform::EqualsNoCase(*image, helper)) << *image;
 
-  EXPECT_NE(p.processes.Terminate(*pid), 0);
-  EXPECT_TRUE(p.processes.WaitForExit(*pid, 10000));
+  EXPECT_TRUE(M().TerminateProcess(*pid));
+  EXPECT_TRUE(M().WaitForExit(*pid, 10000));
   EXPECT_FALSE(FindPid(p.processes, *pid));
 }
 
 TEST_P(ProcessesContract, RunningProgramFileCannotBeDeleted) {
   auto p = P();
   const std::string copy = M().ScratchPath("runner.exe");
-  ASSERT_TRUE(p.files.CopyFile(M().HelperPath("sleeper.exe"), copy, true));
-  auto pid = p.processes.Start("\"" + copy + "\" 30");
+  ASSERT_TRUE(M().CopyFile(M().HelperPath("sleeper.exe"), copy, true));
+  auto pid = M().StartProgram("\"" + copy + "\" 30");
   ASSERT_TRUE(pid);
   EXPECT_FALSE(p.files.DeleteFile(copy));
-  EXPECT_NE(p.processes.Terminate(*pid), 0);
-  ASSERT_TRUE(p.processes.WaitForExit(*pid, 10000));
+  EXPECT_TRUE(M().TerminateProcess(*pid));
+  ASSERT_TRUE(M().WaitForExit(*pid, 10000));
   // The image may stay mapped for a moment after the process has ended.
   bool deleted = false;
   for (int i = 0; i < 50 && !(deleted = p.files.DeleteFile(copy)); ++i) p.system.Sleep(100);
   EXPECT_TRUE(deleted);
 }
 
-TEST_P(ProcessesContract, MissingProgramsAndProcessesAreRefused) {
+TEST_P(ProcessesContract, MissingProcessesHaveNoImagePath) {
   auto p = P();
-  EXPECT_FALSE(p.processes.Start("\"" + M().ScratchPath("absent.exe") + "\""));
-  EXPECT_EQ(p.processes.Terminate(0xFFFFFFF0u), 0);
   EXPECT_FALSE(p.processes.ImagePath(0xFFFFFFF0u));
-  EXPECT_TRUE(p.processes.WaitForExit(0xFFFFFFF0u, 0));
   auto snapshot = p.processes.Snapshot();
   ASSERT_TRUE(snapshot);
   EXPECT_GE(snapshot->size(), 1u);
@@ -65,7 +62,7 @@ TEST_P(ProcessesContract, EndIfImageEndsOnlyWhatTheTestAccepts) {
   auto p = P();
   const std::string copy = M().ScratchPath("mvender.exe");
   ASSERT_TRUE(M().CopyHelper("sleeper.exe", copy));
-  auto pid = p.processes.Start("\"" + copy + "\" 30");
+  auto pid = M().StartProgram("\"" + copy + "\" 30");
   ASSERT_TRUE(pid);
   std::string seen;
   const auto refuse = [&](const std::string& image) {
@@ -81,7 +78,7 @@ TEST_P(ProcessesContract, EndIfImageEndsOnlyWhatTheTestAccepts) {
   const auto accept = [](const std::string&) { return true; };
   const platform::EndResult ended = p.processes.EndIfImage(*pid, accept, 10000);
   EXPECT_EQ(ended.outcome, platform::EndOutcome::Ended) << ended.reason;
-  EXPECT_TRUE(p.processes.WaitForExit(*pid, 10000));
+  EXPECT_TRUE(M().WaitForExit(*pid, 10000));
   EXPECT_FALSE(FindPid(p.processes, *pid));
   // No such process: nothing to end, nothing asked.
   seen.clear();
@@ -118,7 +115,7 @@ TEST_P(ProcessesContract, StartsProgramsNamedOutsideAsciiUpToMaxPath) {
     ASSERT_FALSE(c.path.empty());
     ASSERT_TRUE(MakeParents(p.files, M().Scratch(), c.path)) << c.path;
     ASSERT_TRUE(M().CopyHelper("sleeper.exe", c.path)) << c.path;
-    auto pid = p.processes.Start("\"" + c.path + "\" 30");
+    auto pid = M().StartProgram("\"" + c.path + "\" 30");
     EXPECT_EQ(pid.has_value(), c.starts) << Units(c.path) << " units: " << c.path;
     if (!pid) continue;
     auto entry = FindPid(p.processes, *pid);
@@ -127,8 +124,8 @@ TEST_P(ProcessesContract, StartsProgramsNamedOutsideAsciiUpToMaxPath) {
     auto image = p.processes.ImagePath(*pid);
     ASSERT_TRUE(image);
     EXPECT_TRUE(platform::EqualsNoCase(*image, c.path)) << *image;
-    EXPECT_NE(p.processes.Terminate(*pid), 0);
-    EXPECT_TRUE(p.processes.WaitForExit(*pid, 10000));
+    EXPECT_TRUE(M().TerminateProcess(*pid));
+    EXPECT_TRUE(M().WaitForExit(*pid, 10000));
     EXPECT_TRUE(DeleteOnceReleased(p, c.path)) << c.path;
   }
 }

@@ -9,11 +9,8 @@ class Win32Processes : public Processes {
  public:
   std::optional<std::vector<ProcessEntry>> Snapshot() override;
   std::optional<std::string> ImagePath(uint32_t pid) override;
-  int Terminate(uint32_t pid) override;
   EndResult EndIfImage(uint32_t pid, const std::function<bool(const std::string&)>& isTarget,
                        uint32_t milliseconds) override;
-  std::optional<uint32_t> Start(const std::string& commandLine) override;
-  bool WaitForExit(uint32_t pid, uint32_t milliseconds) override;
 };
 
 }  // namespace morvanta::platform::win32
