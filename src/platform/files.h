@@ -131,7 +131,6 @@ class Files {
   // Moves a file over another in one step, replacing it (or simply moves it when there is
   // none). When it fails (the target is open, read-only, or a folder) both stay as they were.
   virtual bool ReplaceFile(const std::string& from, const std::string& to) = 0;
-  virtual bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) = 0;
   // Deletes a file, or an empty folder, never through a link: every folder from the drive
   // root down and the name itself must be no link (junction, symbolic link, mount point),
   // and the file is opened without following one, taken only when what the handle opened

@@ -1,8 +1,7 @@
-// Processes: snapshots, image paths, termination; starting one for the tools and tests.
+// Processes: snapshots, image paths, and a watch that ends the processes running a file.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,16 +63,8 @@ class Processes {
   virtual std::optional<std::vector<ProcessEntry>> Snapshot() = 0;
   // The full image path of a process; nothing when it cannot be opened or queried.
   virtual std::optional<std::string> ImagePath(uint32_t pid) = 0;
-  // Ends a process with exit code 0. The termination call's result: nonzero on success,
-  // 0 when it failed or the process could not be opened.
-  virtual int Terminate(uint32_t pid) = 0;
   // The running processes kept in view for many look-ups (see ProcessWatch).
   virtual std::unique_ptr<ProcessWatch> Watch() = 0;
-  // Starts a program with a command line; its identifier, or nothing. The system starts a
-  // program only from a path shorter than MAX_PATH.
-  virtual std::optional<uint32_t> Start(const std::string& commandLine) = 0;
-  // Waits until the process has ended; false when it still runs after `milliseconds`.
-  virtual bool WaitForExit(uint32_t pid, uint32_t milliseconds) = 0;
 };
 
 }  // namespace morvanta::platform

@@ -58,9 +58,7 @@ class Registry {
                                                RegAccess access = RegAccess::All) = 0;
   // Opens the key, creating it and any missing parents.
   virtual std::unique_ptr<RegistryKey> CreateKey(RegRoot root, const std::string& path) = 0;
-  // Deletes a key and everything below it.
-  virtual bool DeleteKeyTree(RegRoot root, const std::string& path) = 0;
-  // Why the last open, create or delete failed (a key that is not there: file not found;
+  // Why the last open or create failed (a key that is not there: file not found;
   // one that does not give the access asked for: access denied); nothing after a success.
   virtual SystemError LastError() const = 0;
 };

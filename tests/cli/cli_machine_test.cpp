@@ -54,7 +54,7 @@ TEST_P(CliScanOnMachine, AFullFixRemovesACopyOnlyWhenTheDatabaseNamesItsDigest) 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.database);
     ASSERT_TRUE(p.files.WriteAll(own, bytes));
-    ASSERT_TRUE(p.files.CopyFile(own, planted, false));
+    ASSERT_TRUE(M().CopyFile(own, planted, false));
     const std::string database = M().ScratchPath(c.database);
     ASSERT_TRUE(p.files.WriteAll(database, "Thursday, 10.12.2026, Upd 0042   \r\n" + c.entries + "_end\r\n"));
     app::Session session(p, M().Scratch() + "\\");
@@ -230,7 +230,7 @@ TEST_P(CliAutorunsOnMachine, KeysReadableButNotWritableAreListed) {
       m.RestoreKeyAccess(RegRoot::LocalMachine, shellFolders);
       if (auto key = registry.OpenKey(RegRoot::LocalMachine, run)) key->DeleteValue(name);
       if (!hadFolders) {
-        registry.DeleteKeyTree(RegRoot::LocalMachine, shellFolders);
+        m.DeleteKeyTree(RegRoot::LocalMachine, shellFolders);
       } else if (auto key = registry.OpenKey(RegRoot::LocalMachine, shellFolders)) {
         if (commonStartup)
           key->WriteValue("Common Startup", *commonStartup);

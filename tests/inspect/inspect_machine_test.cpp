@@ -89,7 +89,8 @@ TEST_P(InspectOnMachine, ServiceRowsAndOperations) {
 // no value, or no key.
 class UpperFiltersGuard {
  public:
-  explicit UpperFiltersGuard(platform::Registry& registry) : registry_(registry) {
+  explicit UpperFiltersGuard(testing::Machine& machine)
+      : machine_(machine), registry_(machine.Get().registry) {
     auto key = registry_.OpenKey(RegRoot::LocalMachine, kKeyboardClassKey,
                                  platform::RegAccess::Read);
     keyExisted_ = key != nullptr;
@@ -97,7 +98,7 @@ class UpperFiltersGuard {
   }
   ~UpperFiltersGuard() {
     if (!keyExisted_) {
-      registry_.DeleteKeyTree(RegRoot::LocalMachine, kKeyboardClassKey);
+      machine_.DeleteKeyTree(RegRoot::LocalMachine, kKeyboardClassKey);
       return;
     }
     auto key = registry_.OpenKey(RegRoot::LocalMachine, kKeyboardClassKey);
@@ -115,6 +116,7 @@ class UpperFiltersGuard {
   }
 
  private:
+  testing::Machine& machine_;
   platform::Registry& registry_;
   bool keyExisted_ = false;
   std::optional<RegValue> original_;
@@ -143,7 +145,7 @@ TEST_P(InspectOnMachine, ServiceWithoutVersionResourceIsMarked) {
 TEST_P(InspectOnMachine, KeyboardFiltersAreAllListedAndTheClassDriverStays) {
   auto p = P();
   ScriptedPrompts answers;
-  UpperFiltersGuard guard(p.registry);
+  UpperFiltersGuard guard(M());
   {
     // A filter put in front of the class driver, where the walk behind the first name
     // never looked.
@@ -243,8 +245,8 @@ TEST_P(InspectOnMachine, InventoryHoldsRunningAndAutostartFiles) {
   auto p = P();
   const std::string helper = M().HelperPath("sleeper.exe");
   // Two processes of one file, and autostart places that name it.
-  auto first = p.processes.Start("\"" + helper + "\" 30");
-  auto second = p.processes.Start("\"" + helper + "\" 30");
+  auto first = M().StartProgram("\"" + helper + "\" 30");
+  auto second = M().StartProgram("\"" + helper + "\" 30");
   ASSERT_TRUE(first && second);
   const std::string uninstall =
       "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MorvantaInventoryTest";
@@ -262,10 +264,10 @@ TEST_P(InspectOnMachine, InventoryHoldsRunningAndAutostartFiles) {
   NoMessages pump;
   CollectRunningObjects(p, catalog, sources, list, pump);
   for (auto pid : {*first, *second}) {
-    p.processes.Terminate(pid);
-    p.processes.WaitForExit(pid, 10000);
+    M().TerminateProcess(pid);
+    M().WaitForExit(pid, 10000);
   }
-  p.registry.DeleteKeyTree(RegRoot::CurrentUser, uninstall);
+  M().DeleteKeyTree(RegRoot::CurrentUser, uninstall);
 
   const auto& lines = list.Lines();
   auto count = [&](const std::string& start) {

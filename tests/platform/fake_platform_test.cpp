@@ -70,7 +70,7 @@ TEST(FakeProcesses, SnapshotStartsWithTheSystemEntries) {
   EXPECT_EQ((*snapshot)[0].pid, 0u);
   EXPECT_EQ((*snapshot)[1].exeName, "System");
   EXPECT_FALSE(machine.processes.ImagePath(hidden));
-  EXPECT_EQ(machine.processes.Terminate(hidden), 0);
+  EXPECT_FALSE(machine.processes.Terminate(hidden));
   machine.processes.FailSnapshots(true);
   EXPECT_FALSE(machine.processes.Snapshot());
 }

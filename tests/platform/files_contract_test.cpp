@@ -194,7 +194,7 @@ TEST_P(FilesContract, FileLockedByAnotherProcessCanStillBeRead) {
   auto p = P();
   const std::string path = M().ScratchPath("held.log");
   ASSERT_TRUE(p.files.WriteAll(path, "held by another process"));
-  auto pid = p.processes.Start("\"" + M().HelperPath("sleeper.exe") + "\" 30 --lock \"" + path + "\"");
+  auto pid = M().StartProgram("\"" + M().HelperPath("sleeper.exe") + "\" 30 --lock \"" + path + "\"");
   ASSERT_TRUE(pid);
   std::unique_ptr<platform::File> held;
   if (M().IsReal()) {
@@ -214,8 +214,8 @@ TEST_P(FilesContract, FileLockedByAnotherProcessCanStillBeRead) {
             "held by another process");
   view.reset();
   held.reset();
-  EXPECT_NE(p.processes.Terminate(*pid), 0);
-  EXPECT_TRUE(p.processes.WaitForExit(*pid, 10000));
+  EXPECT_TRUE(M().TerminateProcess(*pid));
+  EXPECT_TRUE(M().WaitForExit(*pid, 10000));
 }
 
 // A lock file: while one handle has it, no other open succeeds, in this process or another;
@@ -232,10 +232,10 @@ TEST_P(FilesContract, AnExclusiveOpenShutsOutEveryOtherOpen) {
   EXPECT_FALSE(p.files.DeleteFile(path));
   if (M().IsReal()) {
     // Another process cannot open it either: the helper gives up at once instead of sleeping.
-    const auto pid = p.processes.Start("\"" + M().HelperPath("sleeper.exe") + "\" 30 --lock \"" + path + "\"");
+    const auto pid = M().StartProgram("\"" + M().HelperPath("sleeper.exe") + "\" 30 --lock \"" + path + "\"");
     ASSERT_TRUE(pid);
-    const bool ended = p.processes.WaitForExit(*pid, 20000);
-    if (!ended) p.processes.Terminate(*pid);
+    const bool ended = M().WaitForExit(*pid, 20000);
+    if (!ended) M().TerminateProcess(*pid);
     EXPECT_TRUE(ended);
   }
   lock.reset();
@@ -275,7 +275,7 @@ TEST_P(FilesContract, MapsWholeFilesButNotEmptyOnes) {
   EXPECT_FALSE(f.MapReadOnly(M().Scratch()));
 }
 
-TEST_P(FilesContract, MovesCopiesAndRemoves) {
+TEST_P(FilesContract, MovesAndRemoves) {
   auto& f = P().files;
   ASSERT_TRUE(f.WriteAll(M().ScratchPath("a.exe"), "first"));
   ASSERT_TRUE(f.WriteAll(M().ScratchPath("b.exe"), "second"));
@@ -283,10 +283,6 @@ TEST_P(FilesContract, MovesCopiesAndRemoves) {
   EXPECT_TRUE(f.MoveFile(M().ScratchPath("a.exe"), M().ScratchPath("a.exe.del")));
   EXPECT_FALSE(f.Exists(M().ScratchPath("a.exe")));
   EXPECT_EQ(Text(f.ReadAll(M().ScratchPath("a.exe.del"))), "first");
-
-  EXPECT_FALSE(f.CopyFile(M().ScratchPath("a.exe.del"), M().ScratchPath("b.exe"), true));
-  EXPECT_TRUE(f.CopyFile(M().ScratchPath("a.exe.del"), M().ScratchPath("b.exe"), false));
-  EXPECT_EQ(Text(f.ReadAll(M().ScratchPath("b.exe"))), "first");
 
   ASSERT_TRUE(f.CreateDirectory(M().ScratchPath("dir")));
   EXPECT_FALSE(f.CreateDirectory(M().ScratchPath("dir")));
@@ -590,7 +586,7 @@ TEST_P(FilesContract, NamesOutsideAsciiComeBackExactly) {
   const std::string renamed = folder + "\\\xD0\x9F\xD1\x91\xD1\x82\xD1\x80 \xF0\x9F\x98\x80.exe";  // Пётр 😀.exe
   const std::string copy = folder + "\\\xE5\x89\xAF\xE6\x9C\xAC.txt";  // 副本.txt
   ASSERT_TRUE(f.MoveFile(folder + "\\" + kNamesOutsideAscii[0].otherCase, renamed));
-  ASSERT_TRUE(f.CopyFile(folder + "\\" + kNamesOutsideAscii[1].name, copy, true));
+  ASSERT_TRUE(M().CopyFile(folder + "\\" + kNamesOutsideAscii[1].name, copy, true));
   EXPECT_TRUE(f.ReplaceFile(copy, folder + "\\" + kNamesOutsideAscii[4].name));
   EXPECT_EQ(Text(f.ReadAll(folder + "\\" + kNamesOutsideAscii[4].name)),
             std::string("content of ") + kNamesOutsideAscii[1].name);
@@ -636,7 +632,7 @@ TEST_P(FilesContract, PathsBeyondMaxPathWorkLikeShortOnes) {
   ASSERT_TRUE(listed);
   EXPECT_EQ(Names(*listed), std::set<std::string>{platform::FileNamePart(path)});
   const std::string copy = folder + "\\copy.txt", moved = folder + "\\moved.txt";
-  ASSERT_TRUE(f.CopyFile(path, copy, true));
+  ASSERT_TRUE(M().CopyFile(path, copy, true));
   ASSERT_TRUE(f.MoveFile(copy, moved));
   ASSERT_TRUE(f.WriteAtomically(path, "replaced"));
   EXPECT_EQ(Text(f.ReadAll(path)), "replaced");
@@ -686,7 +682,7 @@ TEST_P(FilesContract, RefusesNamesTheSystemCannotHold) {
     const std::string path = M().ScratchPath(name);
     EXPECT_FALSE(f.CreateDirectory(path)) << name;
     EXPECT_FALSE(f.WriteAll(path, "x")) << name;
-    EXPECT_FALSE(f.CopyFile(M().ScratchPath("source.txt"), path, false)) << name;
+    EXPECT_FALSE(M().CopyFile(M().ScratchPath("source.txt"), path, false)) << name;
     EXPECT_FALSE(f.MoveFile(M().ScratchPath("source.txt"), path)) << name;
     EXPECT_TRUE(f.FileExists(M().ScratchPath("source.txt"))) << name;
   }

@@ -93,6 +93,19 @@ class FakeMachine : public Machine {
   bool CreateShortcut(const std::string& linkPath, const std::string& target) override {
     return fake_.shell.CreateShortcut(linkPath, target);
   }
+  std::optional<uint32_t> StartProgram(const std::string& commandLine) override {
+    return fake_.processes.Start(commandLine);
+  }
+  bool WaitForExit(uint32_t pid, uint32_t milliseconds) override {
+    return fake_.processes.WaitForExit(pid, milliseconds);
+  }
+  bool TerminateProcess(uint32_t pid) override { return fake_.processes.Terminate(pid); }
+  bool DeleteKeyTree(platform::RegRoot root, const std::string& path) override {
+    return fake_.registry.DeleteKeyTree(root, path);
+  }
+  bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) override {
+    return fake_.files.CopyFile(from, to, failIfExists);
+  }
 
  private:
   platform::fake::FakePlatform fake_;
@@ -131,7 +144,7 @@ void Machine::MakeScratch(const std::string& parentFolder, const std::string& un
   DeleteTree(p.files, scratch_, [this](const std::string& link) { return RemoveFolderLink(link); });
   p.files.CreateDirectory(scratch_);
   scratchKey_ = "Software\\MorvantaTest\\" + tag_;
-  p.registry.DeleteKeyTree(platform::RegRoot::CurrentUser, scratchKey_);
+  DeleteKeyTree(platform::RegRoot::CurrentUser, scratchKey_);
   hasScratch_ = true;
 }
 
@@ -139,7 +152,7 @@ void Machine::RemoveScratch() {
   if (!hasScratch_) return;
   auto p = Get();
   DeleteTree(p.files, scratch_, [this](const std::string& link) { return RemoveFolderLink(link); });
-  p.registry.DeleteKeyTree(platform::RegRoot::CurrentUser, scratchKey_);
+  DeleteKeyTree(platform::RegRoot::CurrentUser, scratchKey_);
   hasScratch_ = false;
 }
 

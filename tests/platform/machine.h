@@ -1,7 +1,9 @@
 // The machine a contract test runs on: one implementation of the platform, plus places of
-// the test's own (a scratch folder, a scratch registry key) that are removed afterwards.
+// the test's own (a scratch folder, a scratch registry key) that are removed afterwards, and
+// what only tests do to a machine, which the platform's interfaces do not carry.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -71,6 +73,18 @@ class Machine {
   virtual bool RemoveService(const std::string& keyName) = 0;
   // Makes a shell link; false for a target of MAX_PATH or more, which a link cannot hold.
   virtual bool CreateShortcut(const std::string& linkPath, const std::string& target) = 0;
+  // Starts a program with a command line; its identifier, or nothing. The system starts a
+  // program only from a path shorter than MAX_PATH.
+  virtual std::optional<uint32_t> StartProgram(const std::string& commandLine) = 0;
+  // Waits until the process has ended; false when it still runs after `milliseconds`. A
+  // process that is not there (any more) has ended.
+  virtual bool WaitForExit(uint32_t pid, uint32_t milliseconds) = 0;
+  // Ends a process with exit code 0, without waiting; false when it could not be ended.
+  virtual bool TerminateProcess(uint32_t pid) = 0;
+  // Deletes a key and everything below it; false when there is none, and for an empty path.
+  virtual bool DeleteKeyTree(platform::RegRoot root, const std::string& path) = 0;
+  // Copies a file; with `failIfExists` an existing target is refused, otherwise replaced.
+  virtual bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) = 0;
 
   // An empty folder of this test's own, without a trailing backslash.
   const std::string& Scratch() const { return scratch_; }

@@ -8,6 +8,7 @@
 
 #include "machine.h"
 #include "platform/text.h"
+#include "support/machine_operations.h"
 #include "platform/win32/com_init.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/wide.h"
@@ -65,7 +66,7 @@ class Win32Machine : public Machine {
   std::vector<std::string> RestartDeletes() override;
   void ForgetRestartDelete(const std::string& path) override;
   bool CopyHelper(const std::string& exeName, const std::string& to) override {
-    return Get().files.CopyFile(HelperPath(exeName), to, true);
+    return CopyFile(HelperPath(exeName), to, true);
   }
   bool ChangeCurrentDirectory(const std::string& path) override {
     return ::SetCurrentDirectoryW(Wide(path).c_str()) != 0;
@@ -81,6 +82,22 @@ class Win32Machine : public Machine {
   bool RegisterService(const platform::fake::NewService& service) override;
   bool RemoveService(const std::string& keyName) override;
   bool CreateShortcut(const std::string& linkPath, const std::string& target) override;
+  // The same operations the window tests use over a bare Win32 platform.
+  std::optional<uint32_t> StartProgram(const std::string& commandLine) override {
+    return ::morvanta::testing::StartProgram(commandLine);
+  }
+  bool WaitForExit(uint32_t pid, uint32_t milliseconds) override {
+    return ::morvanta::testing::WaitForExit(pid, milliseconds);
+  }
+  bool TerminateProcess(uint32_t pid) override {
+    return ::morvanta::testing::TerminateProcess(pid);
+  }
+  bool DeleteKeyTree(platform::RegRoot root, const std::string& path) override {
+    return ::morvanta::testing::DeleteKeyTree(root, path);
+  }
+  bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) override {
+    return ::morvanta::testing::CopyFile(from, to, failIfExists);
+  }
 
  private:
   // A key made read-only and the access list it had.

@@ -20,7 +20,7 @@ std::optional<platform::ProcessEntry> FindPid(platform::Processes& processes, ui
 TEST_P(ProcessesContract, StartedProgramIsListedWithItsImageAndEnds) {
   auto p = P();
   const std::string helper = M().HelperPath("sleeper.exe");
-  auto pid = p.processes.Start("\"" + helper + "\" 30");
+  auto pid = M().StartProgram("\"" + helper + "\" 30");
   ASSERT_TRUE(pid);
   auto entry = FindPid(p.processes, *pid);
   ASSERT_TRUE(entry);
@@ -29,32 +29,29 @@ TEST_P(ProcessesContract, StartedProgramIsListedWithItsImageAndEnds) {
   ASSERT_TRUE(image);
   EXPECT_TRUE(platform::EqualsNoCase(*image, helper)) << *image;
 
-  EXPECT_NE(p.processes.Terminate(*pid), 0);
-  EXPECT_TRUE(p.processes.WaitForExit(*pid, 10000));
+  EXPECT_TRUE(M().TerminateProcess(*pid));
+  EXPECT_TRUE(M().WaitForExit(*pid, 10000));
   EXPECT_FALSE(FindPid(p.processes, *pid));
 }
 
 TEST_P(ProcessesContract, RunningProgramFileCannotBeDeleted) {
   auto p = P();
   const std::string copy = M().ScratchPath("runner.exe");
-  ASSERT_TRUE(p.files.CopyFile(M().HelperPath("sleeper.exe"), copy, true));
-  auto pid = p.processes.Start("\"" + copy + "\" 30");
+  ASSERT_TRUE(M().CopyFile(M().HelperPath("sleeper.exe"), copy, true));
+  auto pid = M().StartProgram("\"" + copy + "\" 30");
   ASSERT_TRUE(pid);
   EXPECT_FALSE(p.files.DeleteFile(copy));
-  EXPECT_NE(p.processes.Terminate(*pid), 0);
-  ASSERT_TRUE(p.processes.WaitForExit(*pid, 10000));
+  EXPECT_TRUE(M().TerminateProcess(*pid));
+  ASSERT_TRUE(M().WaitForExit(*pid, 10000));
   // The image may stay mapped for a moment after the process has ended.
   bool deleted = false;
   for (int i = 0; i < 50 && !(deleted = p.files.DeleteFile(copy)); ++i) p.system.Sleep(100);
   EXPECT_TRUE(deleted);
 }
 
-TEST_P(ProcessesContract, MissingProgramsAndProcessesAreRefused) {
+TEST_P(ProcessesContract, MissingProcessesHaveNoImagePath) {
   auto p = P();
-  EXPECT_FALSE(p.processes.Start("\"" + M().ScratchPath("absent.exe") + "\""));
-  EXPECT_EQ(p.processes.Terminate(0xFFFFFFF0u), 0);
   EXPECT_FALSE(p.processes.ImagePath(0xFFFFFFF0u));
-  EXPECT_TRUE(p.processes.WaitForExit(0xFFFFFFF0u, 0));
   auto snapshot = p.processes.Snapshot();
   ASSERT_TRUE(snapshot);
   EXPECT_GE(snapshot->size(), 1u);
@@ -72,7 +69,7 @@ TEST_P(ProcessesContract, AWatchSeesProcessesAtEachRefreshAndEndsWhatItHolds) {
   auto p = P();
   const std::string copy = M().ScratchPath("mvender.exe");
   ASSERT_TRUE(M().CopyHelper("sleeper.exe", copy));
-  auto first = p.processes.Start("\"" + copy + "\" 30");
+  auto first = M().StartProgram("\"" + copy + "\" 30");
   ASSERT_TRUE(first);
   auto watch = p.processes.Watch();
   ASSERT_TRUE(watch->Refresh());
@@ -82,7 +79,7 @@ TEST_P(ProcessesContract, AWatchSeesProcessesAtEachRefreshAndEndsWhatItHolds) {
   ASSERT_TRUE(seen->imagePath) << seen->reason;
   EXPECT_TRUE(platform::EqualsNoCase(*seen->imagePath, copy)) << *seen->imagePath;
 
-  auto second = p.processes.Start("\"" + copy + "\" 30");
+  auto second = M().StartProgram("\"" + copy + "\" 30");
   ASSERT_TRUE(second);
   EXPECT_FALSE(Watched(*watch, *second));
   ASSERT_TRUE(watch->Refresh());
@@ -96,8 +93,8 @@ TEST_P(ProcessesContract, AWatchSeesProcessesAtEachRefreshAndEndsWhatItHolds) {
   EXPECT_FALSE(FindPid(p.processes, *first));
 
   // Ended by someone else while watched: nothing left to end.
-  ASSERT_NE(p.processes.Terminate(*second), 0);
-  ASSERT_TRUE(p.processes.WaitForExit(*second, 10000));
+  ASSERT_TRUE(M().TerminateProcess(*second));
+  ASSERT_TRUE(M().WaitForExit(*second, 10000));
   EXPECT_EQ(watch->End(*second, 0).outcome, platform::EndOutcome::Gone);
   ASSERT_TRUE(watch->Refresh());
   EXPECT_FALSE(Watched(*watch, *second));
@@ -134,7 +131,7 @@ TEST_P(ProcessesContract, StartsProgramsNamedOutsideAsciiUpToMaxPath) {
     ASSERT_FALSE(c.path.empty());
     ASSERT_TRUE(MakeParents(p.files, M().Scratch(), c.path)) << c.path;
     ASSERT_TRUE(M().CopyHelper("sleeper.exe", c.path)) << c.path;
-    auto pid = p.processes.Start("\"" + c.path + "\" 30");
+    auto pid = M().StartProgram("\"" + c.path + "\" 30");
     EXPECT_EQ(pid.has_value(), c.starts) << Units(c.path) << " units: " << c.path;
     if (!pid) continue;
     auto entry = FindPid(p.processes, *pid);
@@ -143,8 +140,8 @@ TEST_P(ProcessesContract, StartsProgramsNamedOutsideAsciiUpToMaxPath) {
     auto image = p.processes.ImagePath(*pid);
     ASSERT_TRUE(image);
     EXPECT_TRUE(platform::EqualsNoCase(*image, c.path)) << *image;
-    EXPECT_NE(p.processes.Terminate(*pid), 0);
-    EXPECT_TRUE(p.processes.WaitForExit(*pid, 10000));
+    EXPECT_TRUE(M().TerminateProcess(*pid));
+    EXPECT_TRUE(M().WaitForExit(*pid, 10000));
     EXPECT_TRUE(DeleteOnceReleased(p, c.path)) << c.path;
   }
 }

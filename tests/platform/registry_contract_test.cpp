@@ -91,17 +91,6 @@ TEST_P(RegistryContract, OpenDoesNotCreateAndCreateMakesParents) {
   EXPECT_TRUE(P().registry.OpenKey(RegRoot::LocalMachine, ""));  // the root itself
 }
 
-TEST_P(RegistryContract, DeleteKeyTreeRemovesEverythingBelow) {
-  auto child = P().registry.CreateKey(RegRoot::CurrentUser, M().ScratchKey() + "\\x\\y");
-  ASSERT_TRUE(child);
-  ASSERT_TRUE(child->WriteValue("v", RegValue::FromString("data")));
-  EXPECT_TRUE(P().registry.DeleteKeyTree(RegRoot::CurrentUser, M().ScratchKey() + "\\x"));
-  EXPECT_FALSE(P().registry.OpenKey(RegRoot::CurrentUser, M().ScratchKey() + "\\x\\y"));
-  EXPECT_FALSE(P().registry.OpenKey(RegRoot::CurrentUser, M().ScratchKey() + "\\x"));
-  EXPECT_FALSE(P().registry.DeleteKeyTree(RegRoot::CurrentUser, M().ScratchKey() + "\\x"));
-  EXPECT_FALSE(P().registry.DeleteKeyTree(RegRoot::CurrentUser, ""));
-}
-
 TEST_P(RegistryContract, KeyOpenedForReadingRefusesChanges) {
   auto key = P().registry.CreateKey(RegRoot::CurrentUser, M().ScratchKey());
   ASSERT_TRUE(key->WriteValue("keep", RegValue::FromString("1")));
@@ -236,11 +225,11 @@ TEST_P(RegistryContract, TextOutsideAsciiRoundTrips) {
   auto subKeys = again->ListSubKeys();
   EXPECT_EQ(std::set<std::string>(subKeys.begin(), subKeys.end()),
             (std::set<std::string>{normal, smile, "Caf\xC3\xA9"}));
-  EXPECT_TRUE(P().registry.DeleteKeyTree(RegRoot::CurrentUser, keyPath + "\\CAF\xC3\x89"));
+  EXPECT_TRUE(M().DeleteKeyTree(RegRoot::CurrentUser, keyPath + "\\CAF\xC3\x89"));
   EXPECT_EQ(again->ListSubKeys().size(), 2u);
   EXPECT_TRUE(again->DeleteValue(autorunUpper));
   EXPECT_FALSE(key->ReadValue(autorun));
-  EXPECT_TRUE(P().registry.DeleteKeyTree(RegRoot::CurrentUser, keyPath));
+  EXPECT_TRUE(M().DeleteKeyTree(RegRoot::CurrentUser, keyPath));
   EXPECT_FALSE(P().registry.OpenKey(RegRoot::CurrentUser, keyPath));
 }
 

@@ -29,18 +29,19 @@ bool Running(platform::Processes& processes, uint32_t pid) {
 // A copy of the sleeper running from `path`; ended by its id when the test is over.
 class RunningCopy {
  public:
-  RunningCopy(Machine& m, const std::string& path) : p_(m.Get()) {
-    if (m.CopyHelper("sleeper.exe", path)) pid_ = p_.processes.Start("\"" + path + "\" 60").value_or(0);
+  RunningCopy(Machine& m, const std::string& path) : m_(m), p_(m.Get()) {
+    if (m.CopyHelper("sleeper.exe", path)) pid_ = m_.StartProgram("\"" + path + "\" 60").value_or(0);
   }
   ~RunningCopy() {
     if (pid_ && Running(p_.processes, pid_)) {
-      p_.processes.Terminate(pid_);
-      p_.processes.WaitForExit(pid_, 10000);
+      m_.TerminateProcess(pid_);
+      m_.WaitForExit(pid_, 10000);
     }
   }
   uint32_t Pid() const { return pid_; }
 
  private:
+  Machine& m_;
   platform::Platform p_;
   uint32_t pid_ = 0;
 };
@@ -63,7 +64,7 @@ TEST_P(ProcessEnding, OnlyTheProcessOfTheFlaggedPathEnds) {
   EXPECT_EQ(ending.processes[0].outcome, EndOutcome::Ended);
   EXPECT_EQ(ending.Ended(), 1u);
   EXPECT_TRUE(ending.NoneLeft());
-  EXPECT_TRUE(p.processes.WaitForExit(flagged.Pid(), 10000));
+  EXPECT_TRUE(M().WaitForExit(flagged.Pid(), 10000));
   EXPECT_TRUE(Running(p.processes, other.Pid()));
 
   // Where nothing runs, nothing ends, and nothing is left either.
@@ -90,7 +91,7 @@ TEST_P(ProcessEnding, OneWatchForManyFilesSeesProgramsStartedInBetween) {
   ASSERT_EQ(ending.processes.size(), 1u);
   EXPECT_EQ(ending.processes[0].pid, started.Pid());
   EXPECT_EQ(ending.processes[0].outcome, EndOutcome::Ended) << ending.processes[0].reason;
-  EXPECT_TRUE(p.processes.WaitForExit(started.Pid(), 10000));
+  EXPECT_TRUE(M().WaitForExit(started.Pid(), 10000));
 }
 
 TEST_P(ProcessEnding, AProgramInAnIgnoredFolderRunsOn) {
@@ -314,7 +315,6 @@ TEST(ProcessEndingFake, AValueThatComesBackDoesNotHangTheRun) {
     std::unique_ptr<platform::RegistryKey> CreateKey(RegRoot, const std::string&) override {
       return nullptr;
     }
-    bool DeleteKeyTree(RegRoot, const std::string&) override { return false; }
     platform::SystemError LastError() const override { return {}; }
     int deletions = 0;
   } reg;

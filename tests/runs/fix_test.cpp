@@ -283,7 +283,7 @@ TEST_P(FixOnMachine, AFileThatStaysIsLeftForTheRestartAndItsFolderReported) {
   std::optional<uint32_t> other;
   if (M().IsReal()) {
     // Another program holds it open, and is not ended: it runs another file.
-    other = p.processes.Start("\"" + M().HelperPath("sleeper.exe") + "\" 30 --lock \"" + worm + "\"");
+    other = M().StartProgram("\"" + M().HelperPath("sleeper.exe") + "\" 30 --lock \"" + worm + "\"");
     ASSERT_TRUE(other);
     p.system.Sleep(500);
   } else {
@@ -293,8 +293,8 @@ TEST_P(FixOnMachine, AFileThatStaysIsLeftForTheRestartAndItsFolderReported) {
   const FixResult result = page.Fix();
   const uint32_t spent = p.system.TickCount() - before;
   if (other) {
-    p.processes.Terminate(*other);
-    p.processes.WaitForExit(*other, 10000);
+    M().TerminateProcess(*other);
+    M().WaitForExit(*other, 10000);
   }
   const auto restart = M().RestartDeletes();
   M().ForgetRestartDelete(worm);
@@ -329,22 +329,22 @@ TEST_P(FixOnMachine, ARunningProgramIsEndedAndRemovedNotItsNamesakeElsewhere) {
   ASSERT_TRUE(p.files.CreateDirectory(M().ScratchPath("other")));
   const std::string worm = M().ScratchPath("runworm.exe");
   const std::string namesake = M().ScratchPath("other\\runworm.exe");
-  ASSERT_TRUE(p.files.CopyFile(M().HelperPath("sleeper.exe"), worm, true));
-  ASSERT_TRUE(p.files.CopyFile(M().HelperPath("sleeper.exe"), namesake, true));
+  ASSERT_TRUE(M().CopyFile(M().HelperPath("sleeper.exe"), worm, true));
+  ASSERT_TRUE(M().CopyFile(M().HelperPath("sleeper.exe"), namesake, true));
   Page page(M());
   page.QuickScan({"/0/[Worm.Run]:" + worm});
   ASSERT_EQ(page.results.RowCount(), 1);
   // Started again after the scan, as a worm's watchdog would.
-  const auto pid = p.processes.Start("\"" + worm + "\" 30");
+  const auto pid = M().StartProgram("\"" + worm + "\" 30");
   ASSERT_TRUE(pid);
-  const auto other = p.processes.Start("\"" + namesake + "\" 30");
+  const auto other = M().StartProgram("\"" + namesake + "\" 30");
   ASSERT_TRUE(other);
   const FixResult result = page.Fix();
-  const bool ended = p.processes.WaitForExit(*pid, 5000);
-  if (!ended) p.processes.Terminate(*pid);
-  const bool otherRan = !p.processes.WaitForExit(*other, 0);
-  p.processes.Terminate(*other);
-  p.processes.WaitForExit(*other, 10000);
+  const bool ended = M().WaitForExit(*pid, 5000);
+  if (!ended) M().TerminateProcess(*pid);
+  const bool otherRan = !M().WaitForExit(*other, 0);
+  M().TerminateProcess(*other);
+  M().WaitForExit(*other, 10000);
   EXPECT_TRUE(ended);
   EXPECT_TRUE(otherRan);
   EXPECT_TRUE(p.files.Exists(namesake));
@@ -482,7 +482,7 @@ TEST_P(FullScanOnMachine, ACopyOfAFileFoundByNameOnlyIsListedUntickedAndKept) {
     std::string path;
     ~Removed() { files.DeleteFile(path); }
   } ownRemoved{p.files, own}, plantedRemoved{p.files, planted};
-  ASSERT_TRUE(p.files.CopyFile(own, planted, true));
+  ASSERT_TRUE(M().CopyFile(own, planted, true));
   Page page(M());
   page.QuickScan({"[Trojan.Listed]:%%wt%%\\mvlisted-" + M().Tag() + ".dll"}, /*fullScanAfter=*/true);
   ASSERT_TRUE(page.Session().Scan().Alerts().IsAlertPath(planted));
@@ -664,9 +664,6 @@ class CountedFiles : public platform::Files {
   bool RemoveDirectory(const std::string& path) override { return f_.RemoveDirectory(path); }
   bool MoveFile(const std::string& from, const std::string& to) override { return f_.MoveFile(from, to); }
   bool ReplaceFile(const std::string& from, const std::string& to) override { return f_.ReplaceFile(from, to); }
-  bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) override {
-    return f_.CopyFile(from, to, failIfExists);
-  }
   platform::Removal Remove(const std::string& path, platform::WhenHeld held) override { return f_.Remove(path, held); }
   std::unique_ptr<platform::File> Open(const std::string& path, platform::OpenMode mode) override {
     return f_.Open(path, mode);

@@ -394,8 +394,9 @@ class PlantedRunValue {
 // A value put back as it was afterwards: its old type and bytes, or no value.
 class RestoredValue {
  public:
-  RestoredValue(platform::Registry& registry, RegRoot root, std::string key, std::string name)
-      : registry_(registry), root_(root), key_(std::move(key)), name_(std::move(name)) {
+  RestoredValue(testing::Machine& machine, RegRoot root, std::string key, std::string name)
+      : machine_(machine), registry_(machine.Get().registry), root_(root), key_(std::move(key)),
+        name_(std::move(name)) {
     if (auto k = registry_.OpenKey(root_, key_, platform::RegAccess::Read)) {
       keyExisted_ = true;
       original_ = k->ReadValue(name_);
@@ -403,7 +404,7 @@ class RestoredValue {
   }
   ~RestoredValue() {
     if (!keyExisted_) {
-      registry_.DeleteKeyTree(root_, key_);
+      machine_.DeleteKeyTree(root_, key_);
       return;
     }
     auto k = registry_.OpenKey(root_, key_);
@@ -416,6 +417,7 @@ class RestoredValue {
   const std::optional<RegValue>& Original() const { return original_; }
 
  private:
+  testing::Machine& machine_;
   platform::Registry& registry_;
   RegRoot root_;
   std::string key_, name_;
@@ -459,7 +461,7 @@ TEST_P(FullReportOnMachine, RealReportWithAPlantedRunValue) {
 
   // A shortcut of the test's own in the user's Startup folder (the fake's made for it).
   const std::string shellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-  RestoredValue startupFolder(p.registry, RegRoot::CurrentUser, shellFolders, "Startup");
+  RestoredValue startupFolder(M(), RegRoot::CurrentUser, shellFolders, "Startup");
   std::string startupDir;
   if (startupFolder.Original()) startupDir = startupFolder.Original()->AsText();
   if (startupDir.empty() || !M().IsReal()) {
@@ -478,7 +480,7 @@ TEST_P(FullReportOnMachine, RealReportWithAPlantedRunValue) {
   } linkRemover{p.files, link};
 
   // A keyboard filter without its file, behind the class's own first name.
-  RestoredValue filters(p.registry, RegRoot::LocalMachine, inspect::kKeyboardClassKey, "UpperFilters");
+  RestoredValue filters(M(), RegRoot::LocalMachine, inspect::kKeyboardClassKey, "UpperFilters");
   ASSERT_TRUE(p.registry.CreateKey(RegRoot::LocalMachine, inspect::kKeyboardClassKey)
                   ->WriteValue("UpperFilters", RegValue::FromMultiString({"kbdclass", "mvrptflt"})));
 
@@ -630,14 +632,14 @@ TEST_P(FullReportOnMachine, KeysReadableButNotWritableAreReportedWhole) {
   const std::string program = M().ScratchPath("mvonce.exe");
   ASSERT_TRUE(p.files.WriteAll(program, "MZ a program the machine starts once"));
   const std::string name = "MorvantaOnce" + M().Tag();
-  RestoredValue onceValue(p.registry, RegRoot::LocalMachine, once, name);
+  RestoredValue onceValue(M(), RegRoot::LocalMachine, once, name);
   ASSERT_TRUE(p.registry.CreateKey(RegRoot::LocalMachine, once)
                   ->WriteValue(name, RegValue::FromString(program + " /q")));
   const std::string allStartup = M().ScratchPath("All Startup");
   ASSERT_TRUE(p.files.CreateDirectory(allStartup));
   const std::string linkName = "mvonce" + M().Tag() + ".lnk";
   ASSERT_TRUE(M().CreateShortcut(allStartup + "\\" + linkName, program));
-  RestoredValue commonStartup(p.registry, RegRoot::LocalMachine, shellFolders, "Common Startup");
+  RestoredValue commonStartup(M(), RegRoot::LocalMachine, shellFolders, "Common Startup");
   ASSERT_TRUE(p.registry.CreateKey(RegRoot::LocalMachine, shellFolders)
                   ->WriteValue("Common Startup", RegValue::FromString(allStartup)));
   ReadOnlyKey lockedOnce(M(), RegRoot::LocalMachine, once);

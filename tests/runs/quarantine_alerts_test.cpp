@@ -106,7 +106,7 @@ TEST_P(QuarantineOnMachine, ALockedAlertIsNeverStoredButItsProgramEnds) {
   auto p = P();
   const std::string locked = M().ScratchPath("mvlockq7.exe");
   if (M().IsReal()) {
-    ASSERT_TRUE(p.files.CopyFile(M().HelperPath("sleeper.exe"), locked, true));
+    ASSERT_TRUE(M().CopyFile(M().HelperPath("sleeper.exe"), locked, true));
   } else {
     ASSERT_TRUE(p.files.WriteAll(locked, "found by a pattern"));
   }
@@ -120,11 +120,11 @@ TEST_P(QuarantineOnMachine, ALockedAlertIsNeverStoredButItsProgramEnds) {
   ASSERT_EQ(page.Session().Scan().Alerts().Size(), 1u);
   ASSERT_EQ(page.Session().Scan().Alerts()[0].ThreatName, "Lock:Sys32.mvlockq7");
   // Started after the scan, as its watchdog would.
-  const auto pid = p.processes.Start("\"" + locked + "\" 30");
+  const auto pid = M().StartProgram("\"" + locked + "\" 30");
   ASSERT_TRUE(pid);
   const QuarantineResult result = page.Quarantine();
-  const bool ended = p.processes.WaitForExit(*pid, 5000);
-  if (!ended) p.processes.Terminate(*pid);
+  const bool ended = M().WaitForExit(*pid, 5000);
+  if (!ended) M().TerminateProcess(*pid);
   EXPECT_TRUE(ended);
   EXPECT_EQ(result.added, 0u);
   EXPECT_TRUE(page.Session().Quarantine().Index().empty());

@@ -90,15 +90,12 @@ class OwnProcess {
       if (auto snapshot = p.processes.Snapshot())
         for (const auto& e : *snapshot)
           if (platform::EqualsNoCase(e.exeName, platform::FileNamePart(path_))) {
-            p.processes.Terminate(e.pid);
-            p.processes.WaitForExit(e.pid, 5000);
+            m_.TerminateProcess(e.pid);
+            m_.WaitForExit(e.pid, 5000);
           }
     }
   }
-  void Start() {
-    auto p = m_.Get();
-    pid_ = p.processes.Start("\"" + path_ + "\" 60").value_or(0);
-  }
+  void Start() { pid_ = m_.StartProgram("\"" + path_ + "\" 60").value_or(0); }
   bool Running() {
     auto snapshot = m_.Get().processes.Snapshot();
     if (!snapshot) return false;
@@ -421,7 +418,7 @@ TEST_P(QuickScanOnMachine, OnlyTheFlaggedFilesOwnProcessEnds) {
       s.Scan({"/0/[Worm.T1]:" + flagged.Path(), "/0/[Worm.Kept]:" + kept.Path()});
   ASSERT_EQ(s.Alerts().Size(), 1u);
   EXPECT_EQ(s.Alerts()[0].Path, flagged.Path());
-  EXPECT_TRUE(p.processes.WaitForExit(flagged.Pid(), 10000));
+  EXPECT_TRUE(M().WaitForExit(flagged.Pid(), 10000));
   EXPECT_FALSE(flagged.Alive());
   EXPECT_TRUE(twin.Alive());
   EXPECT_TRUE(kept.Alive());

@@ -448,15 +448,15 @@ MORVANTA_CONTRACT_SUITE(ReportManagerOnMachine);
 // A copy of the sleeper at `path`, running; ended by its id when the test is over.
 class Sleeper {
  public:
-  Sleeper(testing::Machine& m, const std::string& path) : p_(m.Get()) {
+  Sleeper(testing::Machine& m, const std::string& path) : m_(m), p_(m.Get()) {
     auto helper = p_.files.ReadAll(m.HelperPath("sleeper.exe"));
     if (helper && p_.files.WriteAll(path, helper->data(), helper->size()))
-      pid_ = p_.processes.Start("\"" + path + "\" 60").value_or(0);
+      pid_ = m_.StartProgram("\"" + path + "\" 60").value_or(0);
   }
   ~Sleeper() {
     if (pid_ && Running()) {
-      p_.processes.Terminate(pid_);
-      p_.processes.WaitForExit(pid_, 5000);
+      m_.TerminateProcess(pid_);
+      m_.WaitForExit(pid_, 5000);
     }
   }
   bool Started() const { return pid_ != 0; }
@@ -470,6 +470,7 @@ class Sleeper {
   uint32_t Pid() const { return pid_; }
 
  private:
+  testing::Machine& m_;
   platform::Platform p_;
   uint32_t pid_ = 0;
 };
@@ -533,7 +534,7 @@ TEST_P(ReportManagerOnMachine, TerminateEndsTheSelectedProgramNotAnotherOfItsNam
   EXPECT_GE(m.RowOf("Proc", M().ScratchPath("b\\" + name)), 0);
   EXPECT_EQ(m.manager.SelectItem(row), ReportMenu::Process);
   m.manager.TerminateProcesses();
-  EXPECT_TRUE(p.processes.WaitForExit(first.Pid(), 10000));
+  EXPECT_TRUE(M().WaitForExit(first.Pid(), 10000));
   EXPECT_FALSE(first.Running());
   EXPECT_TRUE(second.Running());
   EXPECT_EQ(m.RowOf("Proc", M().ScratchPath("a\\" + name)), -1);
@@ -563,7 +564,7 @@ TEST_P(ReportManagerOnMachine, ADeletionThatFailsHalfwayTellsEachStep) {
   m.table.SetChecked(row, true);
   m.manager.DeleteSelected();
 
-  EXPECT_TRUE(p.processes.WaitForExit(running.Pid(), 10000));
+  EXPECT_TRUE(M().WaitForExit(running.Pid(), 10000));
   EXPECT_FALSE(run.There());
   EXPECT_TRUE(p.files.Exists(program));
   ASSERT_EQ(m.steps.lines.size(), 3u) << ::testing::PrintToString(m.steps.lines);

@@ -173,7 +173,7 @@ TEST_P(ScanOnMachine, DigestReadsAFileAnotherProgramHoldsOpenForWriting) {
   bool isLocked = false;
   // The sleeper may lose the race for the file against our probe; start it again then.
   for (int attempt = 0; attempt < 50 && !isLocked; ++attempt) {
-    if (!pid || p.processes.WaitForExit(*pid, 0)) pid = p.processes.Start(command);
+    if (!pid || machine->WaitForExit(*pid, 0)) pid = machine->StartProgram(command);
     ASSERT_TRUE(pid);
     p.system.Sleep(100);
     isLocked = p.files.Open(locked, platform::OpenMode::ReadWrite) == nullptr;
@@ -182,8 +182,8 @@ TEST_P(ScanOnMachine, DigestReadsAFileAnotherProgramHoldsOpenForWriting) {
   EXPECT_EQ(ReadFileDigest(p.files, locked), "900150983cd24fb0d6963f7d28e17f72");
   EXPECT_EQ(FileSize(p.files, locked), 3);
   EXPECT_TRUE(IsFilePresent(p.files, locked));
-  p.processes.Terminate(*pid);
-  p.processes.WaitForExit(*pid, 5000);
+  machine->TerminateProcess(*pid);
+  machine->WaitForExit(*pid, 5000);
 }
 
 // A file another handle holds for itself alone is not read: no digest, least of all the
@@ -208,7 +208,7 @@ TEST_P(ScanOnMachine, FindRunningProcessSeesARunningProgram) {
   if (!machine->IsReal()) GTEST_SKIP() << "needs a real running program";
   auto p = P();
   const std::string helper = machine->HelperPath("sleeper.exe");
-  auto pid = p.processes.Start("\"" + helper + "\" 60");
+  auto pid = machine->StartProgram("\"" + helper + "\" 60");
   ASSERT_TRUE(pid);
   SnapshotProcesses processes(p.processes);
   std::string byName, byDigest;
@@ -217,8 +217,8 @@ TEST_P(ScanOnMachine, FindRunningProcessSeesARunningProgram) {
     if (byName.empty()) p.system.Sleep(100);
   }
   byDigest = FindRunningProcess(p, processes, "", ReadFileDigest(p.files, helper).value_or(""));
-  p.processes.Terminate(*pid);
-  p.processes.WaitForExit(*pid, 5000);
+  machine->TerminateProcess(*pid);
+  machine->WaitForExit(*pid, 5000);
   EXPECT_TRUE(platform::EqualsNoCase(byName, helper)) << byName;
   EXPECT_TRUE(platform::EqualsNoCase(byDigest, helper)) << byDigest;
   EXPECT_EQ(FindRunningProcess(p, processes, "\\no-such-program.exe", ""), "");

@@ -11,6 +11,7 @@
 #include "database/container.h"
 #include "platform/fake/fake_dialogs.h"
 #include "platform/fake/fake_platform.h"
+#include "support/machine_operations.h"
 #include "support/message_box_robot.h"
 #include "platform/win32/win32_platform.h"
 #include "main_window_fixture.h"
@@ -30,7 +31,7 @@ std::string BinFolder() {
 class LanguageStartTest : public ProgramWindowsTest {
  protected:
   void SetUp() override {
-    p_.registry.DeleteKeyTree(platform::RegRoot::CurrentUser, "Software\\Quorrin");
+    testing::DeleteKeyTree(platform::RegRoot::CurrentUser, "Software\\Quorrin");
     folder_ = p_.folders.TempPath() + "morvanta-lang-" + std::to_string(::GetCurrentProcessId()) + "\\";
     p_.files.CreateDirectory(folder_);
     p_.files.CreateDirectory(folder_ + "Languages");
@@ -40,7 +41,7 @@ class LanguageStartTest : public ProgramWindowsTest {
     // The check after start goes to a port of this machine where nothing answers.
     ASSERT_TRUE(p_.files.WriteAll(folder_ + "morvanta.ini",
                                   "[UpdateServer]\r\nHost=127.0.0.1\r\nPort=9\r\n"));
-    ASSERT_TRUE(p_.files.CopyFile(BinFolder() + "Languages\\Deutsch.vlng",
+    ASSERT_TRUE(testing::CopyFile(BinFolder() + "Languages\\Deutsch.vlng",
                                   folder_ + "Languages\\Deutsch.vlng", false));
   }
   void TearDown() override {
@@ -50,7 +51,7 @@ class LanguageStartTest : public ProgramWindowsTest {
     for (const char* name : {"files.dat", "morvanta.ini", "list.htm"})
       p_.files.DeleteFile(folder_ + name);
     p_.files.RemoveDirectory(folder_);
-    p_.registry.DeleteKeyTree(platform::RegRoot::CurrentUser, "Software\\Quorrin");
+    testing::DeleteKeyTree(platform::RegRoot::CurrentUser, "Software\\Quorrin");
   }
   // With `scriptedDialogs` the file dialogs and notices come from dialogs_.
   void Start(bool scriptedDialogs = false) {

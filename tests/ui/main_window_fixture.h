@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "database/container.h"
+#include "support/machine_operations.h"
 #include "support/message_box_robot.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/win32/win32_platform.h"
@@ -91,7 +92,7 @@ class MainWindowTest : public ProgramWindowsTest {
     StartWindows();
   }
   void PrepareFolder() {
-    p_.registry.DeleteKeyTree(platform::RegRoot::CurrentUser, "Software\\Quorrin");
+    testing::DeleteKeyTree(platform::RegRoot::CurrentUser, "Software\\Quorrin");
     folder_ = p_.folders.TempPath() + "morvanta-ui-" + std::to_string(::GetCurrentProcessId()) + "\\";
     p_.files.CreateDirectory(folder_);
     ASSERT_TRUE(test_util::PutDatabase(p_.files, folder_ + "files.dat", kDate));
@@ -105,7 +106,7 @@ class MainWindowTest : public ProgramWindowsTest {
     for (const char* name : {"files.dat", "morvanta.ini", "list.htm", "RegBase.rgk"})
       p_.files.DeleteFile(folder_ + name);
     p_.files.RemoveDirectory(folder_);
-    p_.registry.DeleteKeyTree(platform::RegRoot::CurrentUser, "Software\\Quorrin");
+    testing::DeleteKeyTree(platform::RegRoot::CurrentUser, "Software\\Quorrin");
   }
 
   // Clicks a button that asks a question and answers it as the user would.

@@ -4,6 +4,7 @@
 
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win_api.h"
+#include "support/machine_operations.h"
 #include "ui_test_util.h"
 
 namespace morvanta {
@@ -49,29 +50,29 @@ class ProgramEntryTest : public ::testing::Test {
 
 TEST_F(ProgramEntryTest, UpgradeCopyEndsWithoutOpeningAWindow) {
   const std::string upgrade = folder_ + "\\kavup.exe";
-  ASSERT_TRUE(p_.files.CopyFile(program_, upgrade, false));
-  auto pid = p_.processes.Start("\"" + upgrade + "\"");
+  ASSERT_TRUE(testing::CopyFile(program_, upgrade, false));
+  auto pid = testing::StartProgram("\"" + upgrade + "\"");
   ASSERT_TRUE(pid);
   // A program with a window would wait in its message loop; this one ends on its own.
-  bool ended = p_.processes.WaitForExit(*pid, 20000);
-  if (!ended) p_.processes.Terminate(*pid);
+  bool ended = testing::WaitForExit(*pid, 20000);
+  if (!ended) testing::TerminateProcess(*pid);
   EXPECT_TRUE(ended);
 }
 
 TEST_F(ProgramEntryTest, NormalStartDeletesALeftoverUpgrade) {
   const std::string copy = folder_ + "\\morvanta.exe";
   const std::string leftover = folder_ + "\\kavup.exe";
-  ASSERT_TRUE(p_.files.CopyFile(program_, copy, false));
+  ASSERT_TRUE(testing::CopyFile(program_, copy, false));
   ASSERT_TRUE(p_.files.WriteAll(leftover, "MZ an old upgrade"));
-  auto pid = p_.processes.Start("\"" + copy + "\"");
+  auto pid = testing::StartProgram("\"" + copy + "\"");
   ASSERT_TRUE(pid);
   EXPECT_TRUE(ui::test_util::PumpUntil([&] { return !p_.files.Exists(leftover); }, "the leftover deleted"));
   // It runs on, here stopped by the missing database's error box, until it is ended: the box
   // shows and the program has not ended.
   EXPECT_TRUE(ui::test_util::PumpUntil([&] { return ShowsAWindow(*pid); }, "the program's box shown"));
-  EXPECT_FALSE(p_.processes.WaitForExit(*pid, 0));
-  EXPECT_NE(p_.processes.Terminate(*pid), 0);
-  p_.processes.WaitForExit(*pid, 10000);
+  EXPECT_FALSE(testing::WaitForExit(*pid, 0));
+  EXPECT_TRUE(testing::TerminateProcess(*pid));
+  testing::WaitForExit(*pid, 10000);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ class UpdateWindows : public MainWindowTest {
  protected:
   // The program's files are written first; the windows are made by Start.
   void SetUp() override {
-    p_.registry.DeleteKeyTree(platform::RegRoot::CurrentUser, "Software\\Quorrin");
+    testing::DeleteKeyTree(platform::RegRoot::CurrentUser, "Software\\Quorrin");
     folder_ = p_.folders.TempPath() + "morvanta-update-" + std::to_string(::GetCurrentProcessId()) + "\\";
     p_.files.CreateDirectory(folder_);
     const std::string text = DateLine(5) + "\r\n[Worm.Old]:C:\\old.exe\r\n_end\r\n";

@@ -57,7 +57,6 @@ class FakeFiles : public Files {
   bool RemoveDirectory(const std::string& path) override;
   bool MoveFile(const std::string& from, const std::string& to) override;
   bool ReplaceFile(const std::string& from, const std::string& to) override;
-  bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) override;
   Removal Remove(const std::string& path, WhenHeld held) override;
   std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override;
   std::unique_ptr<File> OpenExclusive(const std::string& path) override;
@@ -85,6 +84,10 @@ class FakeFiles : public Files {
   void MakeFolders(const std::string& path);
   // Creates or replaces a file, making its folders; nothing for a name the system refuses.
   void PutFile(const std::string& path, const std::string& content);
+  // Copies a file as the system's CopyFile does (the tests' own, not the program's): refused
+  // for a source that is missing, a folder or open exclusively, and for a target that exists
+  // with `failIfExists`, or is a folder, open or read-only, or a name the system refuses.
+  bool CopyFile(const std::string& from, const std::string& to, bool failIfExists);
   // A folder that leads to another, as a junction does: listed with the reparse-point
   // attribute, its listing is the target's.
   void MakeFolderLink(const std::string& link, const std::string& target);

@@ -28,11 +28,11 @@ std::optional<std::string> FakeProcesses::ImagePath(uint32_t pid) {
   return it->second.imagePath;
 }
 
-int FakeProcesses::Terminate(uint32_t pid) {
+bool FakeProcesses::Terminate(uint32_t pid) {
   auto it = table_.find(pid);
-  if (it == table_.end() || !it->second.canTerminate) return 0;
+  if (it == table_.end() || !it->second.canTerminate) return false;
   table_.erase(it);
-  return 1;
+  return true;
 }
 
 // The fake's identifiers are never given twice, so a watch needs no handles to keep them.

@@ -19,12 +19,18 @@ class FakeProcesses : public Processes {
 
   std::optional<std::vector<ProcessEntry>> Snapshot() override;
   std::optional<std::string> ImagePath(uint32_t pid) override;
-  int Terminate(uint32_t pid) override;
   std::unique_ptr<ProcessWatch> Watch() override;
-  std::optional<uint32_t> Start(const std::string& commandLine) override;
-  bool WaitForExit(uint32_t pid, uint32_t milliseconds) override;
 
-  // Test set-up: a process whose image path cannot be queried, or that refuses to end.
+  // Test set-up, what the tests do on the system through their own support: starts a
+  // program file that exists (from a path shorter than MAX_PATH), its image held open while
+  // it runs; its identifier, or nothing.
+  std::optional<uint32_t> Start(const std::string& commandLine);
+  // Whether the process has ended; the fake's processes end only when ended, so it never
+  // waits.
+  bool WaitForExit(uint32_t pid, uint32_t milliseconds);
+  // Ends a process; false when there is none or it refuses to end.
+  bool Terminate(uint32_t pid);
+  // A process whose image path cannot be queried, or that refuses to end.
   uint32_t AddProcess(const std::string& exeName, std::optional<std::string> imagePath,
                       bool canTerminate = true);
   void FailSnapshots(bool fail) { failSnapshots_ = fail; }

@@ -160,17 +160,10 @@ std::unique_ptr<RegistryKey> FakeRegistry::CreateKey(RegRoot root, const std::st
   return std::make_unique<FakeKey>(node, true, true, Below(changesFail_, root, path));
 }
 
+// Set-up alone: what the program asks LastError about stays as it was.
 bool FakeRegistry::DeleteKeyTree(RegRoot root, const std::string& path) {
   auto parts = SplitKeyPath(path);
-  if (parts.empty()) {
-    error_ = {87, "The parameter is incorrect."};
-    return false;
-  }
-  if (Below(writeDenied_, root, path)) {
-    error_ = Denied();
-    return false;
-  }
-  error_ = NotFound();
+  if (parts.empty() || Below(writeDenied_, root, path)) return false;
   std::string leaf = parts.back();
   parts.pop_back();
   std::string parentPath;
@@ -181,7 +174,6 @@ bool FakeRegistry::DeleteKeyTree(RegRoot root, const std::string& path) {
   if (it == parent->children.end()) return false;
   MarkDeleted(*it->second);
   parent->children.erase(it);
-  error_ = {};
   return true;
 }
 

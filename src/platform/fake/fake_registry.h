@@ -25,7 +25,6 @@ class FakeRegistry : public Registry {
   std::unique_ptr<RegistryKey> OpenKey(RegRoot root, const std::string& path,
                                        RegAccess access) override;
   std::unique_ptr<RegistryKey> CreateKey(RegRoot root, const std::string& path) override;
-  bool DeleteKeyTree(RegRoot root, const std::string& path) override;
   SystemError LastError() const override { return error_; }
 
   // The system's words for the codes the fake gives.
@@ -38,6 +37,9 @@ class FakeRegistry : public Registry {
   void AllowWrite(RegRoot root, const std::string& path);
   // Keys below this one open for writing, but writing or deleting a value fails there.
   void FailValueChanges(RegRoot root, const std::string& path);
+  // Deletes a key and everything below it, as the tests' clean-up does on the system; false
+  // for an empty path, a key that is not there, or one whose writes are denied.
+  bool DeleteKeyTree(RegRoot root, const std::string& path);
 
  private:
   using PathList = std::vector<std::pair<RegRoot, std::string>>;

@@ -145,10 +145,6 @@ std::string Win32Files::LastErrorText() { return ErrorText(::GetLastError()); }
 
 const CodePage& Win32Files::AnsiCodePage() { return SystemAnsiCodePage(); }
 
-bool Win32Files::CopyFile(const std::string& from, const std::string& to, bool failIfExists) {
-  return ::CopyFileW(LongPath(from).c_str(), LongPath(to).c_str(), failIfExists ? TRUE : FALSE) != 0;
-}
-
 std::unique_ptr<File> Win32Files::Open(const std::string& path, OpenMode mode) {
   DWORD access = GENERIC_READ | GENERIC_WRITE;
   DWORD share = FILE_SHARE_READ;

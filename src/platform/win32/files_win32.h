@@ -41,7 +41,6 @@ class Win32Files : public Files {
   bool RemoveDirectory(const std::string& path) override;
   bool MoveFile(const std::string& from, const std::string& to) override;
   bool ReplaceFile(const std::string& from, const std::string& to) override;
-  bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) override;
   Removal Remove(const std::string& path, WhenHeld held) override;  // removal_win32.cpp
   std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override;
   // Every call acts on its own handles, and the last error is the calling thread's.

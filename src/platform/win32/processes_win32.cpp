@@ -1,7 +1,6 @@
 #include "platform/win32/processes_win32.h"
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 
 #include "platform/win32/error_text.h"
@@ -208,34 +207,6 @@ std::optional<std::string> Win32Processes::ImagePath(uint32_t pid) {
 
 std::unique_ptr<ProcessWatch> Win32Processes::Watch() {
   return std::make_unique<Win32ProcessWatch>();
-}
-
-int Win32Processes::Terminate(uint32_t pid) {
-  ProcessHandle process(::OpenProcess(PROCESS_TERMINATE, FALSE, pid));
-  if (!process) return 0;
-  return ::TerminateProcess(process.Get(), 0);
-}
-
-std::optional<uint32_t> Win32Processes::Start(const std::string& commandLine) {
-  // CreateProcessW may write into the command line, so it gets its own copy.
-  std::wstring line = Wide(commandLine);
-  STARTUPINFOW startup;
-  std::memset(&startup, 0, sizeof(startup));
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION info;
-  std::memset(&info, 0, sizeof(info));
-  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                        nullptr, &startup, &info))
-    return std::nullopt;
-  KernelHandle process(info.hProcess);
-  KernelHandle thread(info.hThread);
-  return static_cast<uint32_t>(info.dwProcessId);
-}
-
-bool Win32Processes::WaitForExit(uint32_t pid, uint32_t milliseconds) {
-  ProcessHandle process(::OpenProcess(SYNCHRONIZE, FALSE, pid));
-  if (!process) return true;  // gone already (or never there)
-  return ::WaitForSingleObject(process.Get(), milliseconds) == WAIT_OBJECT_0;
 }
 
 }  // namespace morvanta::platform::win32

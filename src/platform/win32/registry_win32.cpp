@@ -180,14 +180,4 @@ std::unique_ptr<RegistryKey> Win32Registry::CreateKey(RegRoot root, const std::s
   return std::make_unique<Win32RegistryKey>(std::move(key));
 }
 
-bool Win32Registry::DeleteKeyTree(RegRoot root, const std::string& path) {
-  // An empty path would empty the whole root; no caller means that.
-  if (path.empty()) {
-    error_ = ErrorOf(ERROR_INVALID_PARAMETER);
-    return false;
-  }
-  error_ = ErrorOf(::RegDeleteTreeW(RootHandle(root), Wide(path).c_str()));
-  return !error_.Failed();
-}
-
 }  // namespace morvanta::platform::win32

@@ -28,7 +28,6 @@ class Win32Registry : public Registry {
   std::unique_ptr<RegistryKey> OpenKey(RegRoot root, const std::string& path,
                                        RegAccess access = RegAccess::All) override;
   std::unique_ptr<RegistryKey> CreateKey(RegRoot root, const std::string& path) override;
-  bool DeleteKeyTree(RegRoot root, const std::string& path) override;
   SystemError LastError() const override { return error_; }
 
  private:
