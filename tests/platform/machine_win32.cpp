@@ -11,6 +11,7 @@
 #include "support/machine_operations.h"
 #include "platform/win32/com_init.h"
 #include "platform/win32/handle.h"
+#include "platform/win32/registry_win32.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win_api.h"
@@ -26,6 +27,7 @@ using platform::win32::ComInit;
 using platform::win32::ComPtr;
 using platform::win32::LongPath;
 using platform::win32::Narrow;
+using platform::win32::RootHandle;
 using platform::win32::ServiceHandle;
 using platform::win32::Wide;
 
@@ -409,24 +411,9 @@ std::optional<std::string> Win32Machine::StoredText(const std::string& keyPath,
   return Narrow(text.c_str(), text.size());
 }
 
-namespace {
-
-HKEY RootKeyOf(platform::RegRoot root) {
-  switch (root) {
-    case platform::RegRoot::ClassesRoot: return HKEY_CLASSES_ROOT;
-    case platform::RegRoot::CurrentUser: return HKEY_CURRENT_USER;
-    case platform::RegRoot::LocalMachine: return HKEY_LOCAL_MACHINE;
-    case platform::RegRoot::Users: return HKEY_USERS;
-    case platform::RegRoot::CurrentConfig: return HKEY_CURRENT_CONFIG;
-  }
-  return HKEY_CURRENT_USER;
-}
-
-}  // namespace
-
 bool Win32Machine::MakeKeyReadOnly(platform::RegRoot root, const std::string& path) {
   HKEY key = nullptr;
-  if (::RegOpenKeyExW(RootKeyOf(root), Wide(path).c_str(), 0, READ_CONTROL | WRITE_DAC, &key) !=
+  if (::RegOpenKeyExW(RootHandle(root), Wide(path).c_str(), 0, READ_CONTROL | WRITE_DAC, &key) !=
       ERROR_SUCCESS)
     return false;
   ReadOnlyKey kept{root, path, {}};
@@ -456,7 +443,7 @@ bool Win32Machine::RestoreKeyAccess(platform::RegRoot root, const std::string& p
   readOnlyKeys_.erase(it);
   HKEY key = nullptr;
   // The owner may always change the access list.
-  if (::RegOpenKeyExW(RootKeyOf(root), Wide(path).c_str(), 0, WRITE_DAC, &key) != ERROR_SUCCESS)
+  if (::RegOpenKeyExW(RootHandle(root), Wide(path).c_str(), 0, WRITE_DAC, &key) != ERROR_SUCCESS)
     return false;
   std::vector<uint8_t> descriptor = kept.descriptor;
   const bool restored = ::RegSetKeySecurity(key, DACL_SECURITY_INFORMATION,

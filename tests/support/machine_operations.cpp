@@ -1,6 +1,7 @@
 #include "support/machine_operations.h"
 
 #include "platform/win32/handle.h"
+#include "platform/win32/registry_win32.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win_api.h"
 
@@ -11,18 +12,8 @@ using platform::RegRoot;
 using platform::win32::KernelHandle;
 using platform::win32::LongPath;
 using platform::win32::ProcessHandle;
+using platform::win32::RootHandle;
 using platform::win32::Wide;
-
-HKEY RootHandle(RegRoot root) {
-  switch (root) {
-    case RegRoot::ClassesRoot: return HKEY_CLASSES_ROOT;
-    case RegRoot::CurrentUser: return HKEY_CURRENT_USER;
-    case RegRoot::LocalMachine: return HKEY_LOCAL_MACHINE;
-    case RegRoot::Users: return HKEY_USERS;
-    case RegRoot::CurrentConfig: return HKEY_CURRENT_CONFIG;
-  }
-  return HKEY_CURRENT_USER;
-}
 
 }  // namespace
 
@@ -57,7 +48,8 @@ bool DeleteKeyTree(RegRoot root, const std::string& path) {
 }
 
 bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) {
-  return ::CopyFileW(LongPath(from).c_str(), LongPath(to).c_str(), failIfExists ? TRUE : FALSE) != 0;
+  return ::CopyFileW(LongPath(from).c_str(), LongPath(to).c_str(),
+                     failIfExists ? TRUE : FALSE) != 0;
 }
 
 }  // namespace morvanta::testing

@@ -7,7 +7,6 @@
 #include "platform/win32/wide.h"
 
 namespace morvanta::platform::win32 {
-namespace {
 
 HKEY RootHandle(RegRoot root) {
   switch (root) {
@@ -19,6 +18,8 @@ HKEY RootHandle(RegRoot root) {
   }
   return HKEY_CURRENT_USER;
 }
+
+namespace {
 
 REGSAM AccessMask(RegAccess access) {
   switch (access) {

@@ -6,6 +6,9 @@
 
 namespace morvanta::platform::win32 {
 
+// The predefined key of a root.
+HKEY RootHandle(RegRoot root);
+
 class Win32RegistryKey : public RegistryKey {
  public:
   explicit Win32RegistryKey(KeyHandle key) : key_(std::move(key)) {}
