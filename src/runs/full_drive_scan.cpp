@@ -207,7 +207,8 @@ class FullScan {
     }
     for (size_t k = 0; k < refs_.size(); ++k) {
       if (grouped[k]) continue;
-      if (jobs.empty() || !jobs.back()->path.empty() || jobs.back()->refs.size() == kSizesPerJob) sizes("");
+      if (jobs.empty() || !jobs.back()->path.empty() || jobs.back()->refs.size() == kSizesPerJob)
+        sizes("");
       jobs.back()->refs.push_back(k);
     }
     for (const auto& job : jobs) Queue(job);
@@ -261,7 +262,8 @@ class FullScan {
   // What a listing leads to: for each entry the work it needs, the same decisions the walk
   // makes when it comes to the entry, so the workers list what the walk will enter and read
   // what it will compare, and nothing else.
-  std::shared_ptr<Job> NextFor(const Job& folder, uint32_t index, const platform::DirEntry& entry) const {
+  std::shared_ptr<Job> NextFor(const Job& folder, uint32_t index,
+                               const platform::DirEntry& entry) const {
     // The path is made only for an entry that may need work: most files need none.
     if (entry.IsDirectory()) {
       if (entry.name.empty() || entry.name[0] == '.') return nullptr;
@@ -336,13 +338,13 @@ class FullScan {
     }
     for (const size_t k : job.refs) {
       Reference& reference = refs_[k];
-      const auto found = entries.empty() ? entries.end()
-                                         : entries.find(platform::FoldCase(platform::FileNamePart(reference.path)));
+      const auto found = entries.find(platform::FoldCase(platform::FileNamePart(reference.path)));
       if (found == entries.end() || !found->second) {
         reference.size = SizeOf(p_.files, reference.path);
         continue;
       }
-      reference.size = found->second->IsDirectory() ? -1 : static_cast<int64_t>(found->second->size);
+      const platform::DirEntry& entry = *found->second;
+      reference.size = entry.IsDirectory() ? -1 : static_cast<int64_t>(entry.size);
     }
   }
 
@@ -437,7 +439,8 @@ class FullScan {
     workable_.notify_all();
     ServeWindow();
     if (!job.listing.Complete())
-      scan::NoteNotExamined(scan_, v_.log, s_.Catalog(), time_, job.path.substr(0, job.path.size() - 1),
+      scan::NoteNotExamined(scan_, v_.log, s_.Catalog(), time_,
+                            job.path.substr(0, job.path.size() - 1),
                             scan::ListingFailure(job.listing), true);
     if (job.listing.entries.empty()) return std::nullopt;
     return Level{std::move(job.path), std::move(job.listing.entries), std::move(job.work), 0};
@@ -462,8 +465,8 @@ class FullScan {
       v_.pump.ProcessPendingMessages();
       if (!job->compared[k]) continue;
       if (!job->failure.empty() || !job->digest) {
-        scan::NoteNotExamined(scan_, v_.log, s_.Catalog(), time_, path,
-                              job->failure.empty() ? "the file could not be read" : job->failure, false);
+        const std::string why = job->failure.empty() ? "the file could not be read" : job->failure;
+        scan::NoteNotExamined(scan_, v_.log, s_.Catalog(), time_, path, why, false);
         continue;
       }
       if (!job->digest->Read()) {

@@ -37,7 +37,8 @@ FileDigestResult Digest(platform::Files& files, const std::string& path,
     Md5 md5;
     for (uint64_t at = 0; at < low32; at += kBytesBetweenStops) {
       if (stop && stop->IsSet()) return {std::nullopt, kStopped};
-      md5.Update(view->Data() + at, static_cast<size_t>(std::min<uint64_t>(kBytesBetweenStops, low32 - at)));
+      const uint64_t piece = std::min<uint64_t>(kBytesBetweenStops, low32 - at);
+      md5.Update(view->Data() + at, static_cast<size_t>(piece));
     }
     return {HexOf(md5), ""};
   }

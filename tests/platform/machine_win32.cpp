@@ -8,13 +8,13 @@
 
 #include "machine.h"
 #include "platform/text.h"
-#include "support/machine_operations.h"
 #include "platform/win32/com_init.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/registry_win32.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win_api.h"
+#include "support/machine_operations.h"
 
 #include <sddl.h>
 #include <shlobj.h>

@@ -126,7 +126,9 @@ class FakeFiles : public Files {
   std::string FullPath(const std::string& path) const;
 
  private:
-  std::unique_lock<std::recursive_mutex> Lock() const { return std::unique_lock<std::recursive_mutex>(*mutex_); }
+  std::unique_lock<std::recursive_mutex> Lock() const {
+    return std::unique_lock<std::recursive_mutex>(*mutex_);
+  }
   // The reason of the calling thread's last failure; the lock held.
   std::string& LastError() { return lastErrors_[std::this_thread::get_id()]; }
   // The full path as written, no link followed.

@@ -125,8 +125,9 @@ class Win32ProcessWatch : public ProcessWatch {
          more = ::Process32NextW(snapshot.Get(), &entry)) {
       const uint32_t pid = entry.th32ProcessID;
       entry.dwSize = sizeof(entry);
-      if (!listed.emplace(pid, Held{}).second) continue;
-      Held& held = listed[pid];
+      const auto [slot, added] = listed.emplace(pid, Held{});
+      if (!added) continue;
+      Held& held = slot->second;
       // A handle still held means the same process: its identifier has stayed its own.
       if (auto kept = held_.find(pid); kept != held_.end() && kept->second.handle) {
         held = std::move(kept->second);
